@@ -1,0 +1,30 @@
+#!/bin/bash
+# Two people play a whole game with the mouse: X wins, the result dialog appears and
+# closes with Enter, and Escape ends the program with status 0.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+TRIBOLO=$1
+
+start_xvfb
+start_app "$TRIBOLO"
+main=$(wait_window Tribolo)
+
+for cell in 0 3 1 4; do
+    click_cell "$main" "$cell"
+done
+xdotool search --onlyvisible --name '^Fertig!$' >/dev/null 2>&1 && fail "dialog before the end"
+click_cell "$main" 2
+dialog=$(wait_window 'Fertig!')
+
+# Escape leaves the dialog open; Enter closes it.
+focus_window "$dialog"
+xdotool key Escape
+sleep 0.3
+xdotool search --onlyvisible --name '^Fertig!$' >/dev/null || fail "Escape closed the dialog"
+xdotool key Return
+wait_window_gone 'Fertig!'
+
+focus_window "$main"
+xdotool key Escape
+wait_app_exit
+echo "two players: passed"

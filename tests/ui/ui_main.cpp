@@ -1,0 +1,11 @@
+#include "platform.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char* argv[]) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    Platform::Initialize();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,72 @@
+// Driving the windows with real mouse and key events, delivered through Qt's window
+// system interface as a window system would deliver them (modal blocking included).
+#pragma once
+
+#include "platform.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace ui_test {
+
+inline QPoint CentreInWindow(QWidget* control) {
+    return control->mapTo(control->window(), control->rect().center());
+}
+
+inline void Click(QWidget* control) {
+    QTest::mouseClick(control->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      CentreInWindow(control));
+}
+
+inline void MoveTo(QWidget* window, QPoint position) {
+    QTest::mouseMove(window->windowHandle(), position);
+}
+
+inline void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+// Alt with a button's access key; the button then clicks itself, after its press animation.
+inline void AccessKey(QWidget* window, Qt::Key key) {
+    Key(window, key, Qt::AltModifier);
+    QTest::qWait(150);
+}
+
+inline void Show(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// Runs `action` once a modal window is showing and active, from inside its event loop.
+inline void WhenModal(std::function<void()> action) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, action = std::move(action)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && QApplication::activeWindow() == modal) {
+            poll->stop();
+            poll->deleteLater();
+            action();
+        }
+    });
+    poll->start(0);
+}
+
+// Deletes the windows that have been unloaded.
+inline void FlushUnloaded() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace ui_test

@@ -1,0 +1,35 @@
+#include "frmfinished.h"
+
+#include "appearance.h"
+
+frmFinished::frmFinished() : Form(QStringLiteral("Fertig!"), 3255, 4890, 6525, 1665) {
+    setWindowIcon(Appearance::ProgramPicture());
+
+    lblTitle = NewLabel(240, 120, 4575, 495, QStringLiteral("S Schpiil isch fertig"));
+    lblTitle->setAlignment(Qt::AlignCenter);
+    lblTitle->setFont(Appearance::TitleFont());
+
+    butHelp = NewButton(4920, 120, 1575, 495, QStringLiteral("&OK"));
+    connect(butHelp, &QPushButton::clicked, this, &frmFinished::butHelp_Click);
+
+    lblFinished = NewLabel(120, 960, 5535, 495, QString());
+    lblFinished->setAlignment(Qt::AlignCenter);
+    lblFinished->setFont(Appearance::TitleFont());
+
+    picIcon = NewPictureBox(5880, 960, 495, 495);
+    picIcon->SetBackColor(Appearance::PictureBackground);
+    picIcon->SetPicture(Appearance::ProgramPicture());
+
+    SetDefaultButton(butHelp);
+    SetTabOrder({butHelp});
+}
+
+void frmFinished::Form_Load() {
+    Platform::Beep();
+    Platform::Beep();
+    Platform::Beep();
+}
+
+void frmFinished::butHelp_Click() {
+    Unload();
+}

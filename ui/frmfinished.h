@@ -1,0 +1,21 @@
+// The modal result dialog shown at the end of every game.
+#pragma once
+
+#include "platform.h"
+
+class frmFinished : public Form, public LoadOnUse<frmFinished> {
+    Q_OBJECT
+  public:
+    frmFinished();
+
+    QLabel* lblTitle;
+    QPushButton* butHelp; // the OK button
+    QLabel* lblFinished;
+    PictureBox* picIcon;
+
+  protected:
+    void Form_Load() override;
+
+  private:
+    void butHelp_Click();
+};

@@ -1,0 +1,150 @@
+#include "frmmain.h"
+
+#include "appearance.h"
+#include "frmfinished.h"
+#include "modgame.h"
+
+#include <QPainter>
+
+namespace {
+
+// The grid: two vertical and two horizontal lines on the window's surface, in twips.
+struct GridLine {
+    int x1, y1, x2, y2;
+};
+constexpr std::array<GridLine, 4> Grid{{
+    {1680, 1200, 1680, 5880}, // lineLeftVertical
+    {3240, 1200, 3240, 5880}, // lineRightVertical
+    {120, 2760, 4800, 2760},  // lineTop
+    {120, 4320, 4800, 4320},  // lineBottom
+}};
+
+QString ResultText() {
+    if (modGame::GameState == modGame::GameDrawn) {
+        return QStringLiteral("Unentschide!");
+    }
+    // After the move the turn has passed: Player names the loser.
+    return modGame::Player == modGame::PlayerX ? QStringLiteral("Schpiler O hät gunne!")
+                                               : QStringLiteral("Schpiler X hät gunne!");
+}
+
+} // namespace
+
+frmMain::frmMain() : Form(QStringLiteral("Tribolo"), 600, 1590, 6540, 6030) {
+    setWindowIcon(Appearance::ProgramPicture());
+
+    picIcon = NewPictureBox(120, 120, 510, 510);
+    picIcon->SetBackColor(Appearance::PictureBackground);
+    picIcon->SetPicture(Appearance::ProgramPicture());
+
+    lblTitle = NewLabel(720, 120, 4095, 375, QStringLiteral("Tribolo"));
+    lblTitle->setAlignment(Qt::AlignCenter);
+    lblTitle->setFont(Appearance::TitleFont());
+
+    lblState = NewLabel(120, 720, 4695, 495, QString());
+    lblState->setAlignment(Qt::AlignCenter);
+    lblState->setFont(Appearance::TitleFont());
+
+    for (int index = 0; index < modGame::CellCount; ++index) {
+        auto* cell = new ControlLabel(this, index);
+        const int row = index / modGame::BoardSize;
+        const int column = index % modGame::BoardSize;
+        cell->setGeometry(Platform::Twips(240 + 1560 * column), Platform::Twips(1320 + 1560 * row),
+                          Platform::Twips(1335), Platform::Twips(1335));
+        cell->setAttribute(Qt::WA_NoMousePropagation);
+        cell->setAlignment(Qt::AlignCenter);
+        cell->setFont(Appearance::BoardFont());
+        connect(cell, &ControlLabel::Click, this, &frmMain::lblBoard_Click);
+        lblBoard[index] = cell;
+    }
+
+    butAutoMove = NewButton(4920, 1320, 1575, 495, QStringLiteral("&Automatische Zuug"));
+    butNewGame = NewButton(4920, 2160, 1575, 495, QStringLiteral("&Nöis Schpiil"));
+    butHelp = NewButton(4920, 4440, 1575, 495, QStringLiteral("&Regle"));
+    butExit = NewButton(4920, 5280, 1575, 495, QStringLiteral("&Tschau"));
+    connect(butNewGame, &QPushButton::clicked, this, &frmMain::butNewGame_Click);
+    connect(butExit, &QPushButton::clicked, this, &frmMain::butExit_Click);
+
+    picMoveXOk = NewPictureBox(4920, 2880, 615, 615);
+    picMoveOOk = NewPictureBox(5880, 2880, 615, 615);
+    picMoveNot = NewPictureBox(4920, 3600, 615, 615);
+    picMoveXOk->SetPicture(Appearance::MoveXOk());
+    picMoveOOk->SetPicture(Appearance::MoveOOk());
+    picMoveNot->SetPicture(Appearance::MoveNot());
+    picMoveXOk->hide();
+    picMoveOOk->hide();
+    picMoveNot->hide();
+
+    SetDefaultButton(butNewGame);
+    SetCancelButton(butExit);
+    SetTabOrder({butHelp, butNewGame, butAutoMove, butExit});
+}
+
+void frmMain::Form_Load() {
+    modGame::ResetGame();
+    ShowBoard();
+}
+
+void frmMain::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 2, Qt::SolidLine, Qt::FlatCap));
+    for (const GridLine& line : Grid) {
+        painter.drawLine(Platform::Twips(line.x1), Platform::Twips(line.y1),
+                         Platform::Twips(line.x2), Platform::Twips(line.y2));
+    }
+}
+
+void frmMain::butNewGame_Click() {
+    modGame::ResetGame();
+    ShowBoard();
+}
+
+void frmMain::butExit_Click() {
+    Unload();
+}
+
+void frmMain::lblBoard_Click(int index) {
+    PlayAt(static_cast<std::int16_t>(index / modGame::BoardSize),
+           static_cast<std::int16_t>(index % modGame::BoardSize));
+}
+
+void frmMain::ShowBoard() {
+    using namespace modGame;
+    if (GameState == GameDrawn) {
+        butAutoMove->setEnabled(false);
+        lblState->setText(QStringLiteral("Unentschide!"));
+    } else if (GameState == GameWon) {
+        butAutoMove->setEnabled(false);
+        lblState->setText(ResultText());
+    } else {
+        butAutoMove->setEnabled(true);
+        lblState->setText(Player == PlayerX ? QStringLiteral("Schpiler X isch am Zuug")
+                                            : QStringLiteral("Schpiler O isch am Zuug"));
+    }
+    int index = 0;
+    for (std::int16_t row = 0; row < BoardSize; ++row) {
+        for (std::int16_t column = 0; column < BoardSize; ++column) {
+            const std::uint8_t cell = Board[row][column];
+            lblBoard[index]->setText(cell == PlayerX   ? QStringLiteral("X")
+                                     : cell == PlayerO ? QStringLiteral("O")
+                                                       : QString());
+            ++index;
+        }
+    }
+}
+
+void frmMain::PlayAt(std::int16_t row, std::int16_t column) {
+    std::int16_t SavedBlockedLines = 0;
+    if (!modGame::TryMove(row, column, SavedBlockedLines)) {
+        Platform::Beep();
+        return;
+    }
+    Platform::SetMousePointer(Platform::PointerDefault);
+    ShowBoard();
+    if (modGame::GameState == modGame::GameRunning) {
+        return;
+    }
+    // Using the dialog's label loads it, and its Load beeps, before it is shown.
+    frmFinished::Use().lblFinished->setText(ResultText());
+    frmFinished::Use().ShowModal();
+}

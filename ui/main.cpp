@@ -1,0 +1,14 @@
+// Tribolo: noughts and crosses for two players, with a computer player that never loses.
+#include "frmmain.h"
+#include "platform.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tribolo"));
+    QApplication::setApplicationVersion(QStringLiteral(TRIBOLO_VERSION));
+    Platform::Initialize();
+    frmMain::Use().show();
+    return QApplication::exec();
+}
