@@ -19,6 +19,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -128,7 +129,10 @@ Polygon bar(Point from, Point to, double width) {
 }
 
 // Yellow ground, a black board grid, a small X in the top-left cell and a small O
-// in the cell below it.
+// in the cell below it. No edge passes through the centre of a pixel at 16 or 32
+// pixels, so each of those pixels is plainly in or out: the bars lie on even units,
+// the X's box on quarter units; its strokes and the O's line come out one pixel
+// wide at both sizes.
 Picture programPicture() {
     Picture picture{Yellow, Black, {}};
     for (const double at : {10.0, 20.0}) {
@@ -351,23 +355,28 @@ std::string svgFile(const Picture& picture) {
     return out;
 }
 
+bool cannotWrite(const std::filesystem::path& path) {
+    std::cerr << "generate_pictures: cannot write " << path.string() << "\n";
+    return false;
+}
+
 bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) {
+        return cannotWrite(path);
+    }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.close();
-    if (!file) {
-        std::cerr << "generate_pictures: cannot write " << path.string() << "\n";
-        return false;
-    }
-    return true;
+    return file ? true : cannotWrite(path);
 }
 
 bool writePng(const std::filesystem::path& path, const QImage& image) {
-    std::filesystem::create_directories(path.parent_path());
-    if (!image.save(QString::fromStdString(path.string()), "PNG")) {
-        std::cerr << "generate_pictures: cannot write " << path.string() << "\n";
-        return false;
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error || !image.save(QString::fromStdString(path.string()), "PNG")) {
+        return cannotWrite(path);
     }
     return true;
 }
