@@ -30,6 +30,4 @@ void frmFinished::Form_Load() {
     Platform::Beep();
 }
 
-void frmFinished::butHelp_Click() {
-    Unload();
-}
+void frmFinished::butHelp_Click() { Unload(); }

@@ -5,7 +5,7 @@
 
 class frmFinished : public Form, public LoadOnUse<frmFinished> {
     Q_OBJECT
-  public:
+public:
     frmFinished();
 
     QLabel* lblTitle;
@@ -13,9 +13,9 @@ class frmFinished : public Form, public LoadOnUse<frmFinished> {
     QLabel* lblFinished;
     PictureBox* picIcon;
 
-  protected:
+protected:
     void Form_Load() override;
 
-  private:
+private:
     void butHelp_Click();
 };

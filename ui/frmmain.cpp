@@ -2,6 +2,7 @@
 
 #include "appearance.h"
 #include "frmfinished.h"
+#include "frmhelp.h"
 #include "modgame.h"
 
 #include <QPainter>
@@ -55,6 +56,7 @@ frmMain::frmMain() : Form(QStringLiteral("Tribolo"), 600, 1590, 6540, 6030) {
         cell->setAlignment(Qt::AlignCenter);
         cell->setFont(Appearance::BoardFont());
         connect(cell, &ControlLabel::Click, this, &frmMain::lblBoard_Click);
+        connect(cell, &ControlLabel::MouseMove, this, &frmMain::lblBoard_MouseMove);
         lblBoard[index] = cell;
     }
 
@@ -62,7 +64,9 @@ frmMain::frmMain() : Form(QStringLiteral("Tribolo"), 600, 1590, 6540, 6030) {
     butNewGame = NewButton(4920, 2160, 1575, 495, QStringLiteral("&Nöis Schpiil"));
     butHelp = NewButton(4920, 4440, 1575, 495, QStringLiteral("&Regle"));
     butExit = NewButton(4920, 5280, 1575, 495, QStringLiteral("&Tschau"));
+    connect(butAutoMove, &QPushButton::clicked, this, &frmMain::butAutoMove_Click);
     connect(butNewGame, &QPushButton::clicked, this, &frmMain::butNewGame_Click);
+    connect(butHelp, &QPushButton::clicked, this, &frmMain::butHelp_Click);
     connect(butExit, &QPushButton::clicked, this, &frmMain::butExit_Click);
 
     picMoveXOk = NewPictureBox(4920, 2880, 615, 615);
@@ -85,6 +89,17 @@ void frmMain::Form_Load() {
     ShowBoard();
 }
 
+// Over the gaps, the grid lines and the margins the cell's pointer image goes away.
+void frmMain::Form_MouseMove() {
+    if (Platform::MousePointer() == Platform::PointerCustom) {
+        Platform::SetMousePointer(Platform::PointerDefault);
+    }
+}
+
+// A disabled window takes no input, its close command included: while the automatic move
+// is being chosen, the window must not unload under its own running handler.
+bool frmMain::Form_QueryUnload() { return isEnabled(); }
+
 void frmMain::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(QPen(palette().color(QPalette::WindowText), 2, Qt::SolidLine, Qt::FlatCap));
@@ -94,18 +109,41 @@ void frmMain::paintEvent(QPaintEvent*) {
     }
 }
 
+void frmMain::butAutoMove_Click() {
+    SetInputEnabled(false);
+    std::int16_t row = 0;
+    std::int16_t column = 0;
+    modGame::FindAutoMove(row, column);
+    SetInputEnabled(true);
+    PlayAt(row, column);
+}
+
 void frmMain::butNewGame_Click() {
     modGame::ResetGame();
     ShowBoard();
 }
 
-void frmMain::butExit_Click() {
-    Unload();
-}
+void frmMain::butHelp_Click() { frmHelp::Use().ShowModeless(); }
+
+void frmMain::butExit_Click() { Unload(); }
 
 void frmMain::lblBoard_Click(int index) {
     PlayAt(static_cast<std::int16_t>(index / modGame::BoardSize),
            static_cast<std::int16_t>(index % modGame::BoardSize));
+}
+
+// The image is chosen when the pointer comes onto a cell, and stays while it is there.
+void frmMain::lblBoard_MouseMove(int index) {
+    if (Platform::MousePointer() != Platform::PointerDefault) {
+        return;
+    }
+    const auto row = static_cast<std::int16_t>(index / modGame::BoardSize);
+    const auto column = static_cast<std::int16_t>(index % modGame::BoardSize);
+    const PictureBox* picture = !modGame::IsMoveAllowed(row, column)  ? picMoveNot
+                                : modGame::Player == modGame::PlayerX ? picMoveXOk
+                                                                      : picMoveOOk;
+    Platform::SetMouseIcon(picture->Picture());
+    Platform::SetMousePointer(Platform::PointerCustom);
 }
 
 void frmMain::ShowBoard() {
@@ -147,4 +185,22 @@ void frmMain::PlayAt(std::int16_t row, std::int16_t column) {
     // Using the dialog's label loads it, and its Load beeps, before it is shown.
     frmFinished::Use().lblFinished->setText(ResultText());
     frmFinished::Use().ShowModal();
+}
+
+// The busy mode of the automatic move. Input that arrived during the choice is handled
+// while everything is still disabled, so it has no effect.
+void frmMain::SetInputEnabled(bool enabled) {
+    if (enabled) {
+        Platform::DoEvents();
+        Platform::SetMousePointer(Platform::PointerDefault);
+    } else {
+        Platform::SetMousePointer(Platform::PointerHourglass);
+    }
+    setEnabled(enabled);
+    butNewGame->setEnabled(enabled);
+    butAutoMove->setEnabled(enabled);
+    butExit->setEnabled(enabled);
+    for (ControlLabel* cell : lblBoard) {
+        cell->setEnabled(enabled);
+    }
 }

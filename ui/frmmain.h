@@ -8,7 +8,7 @@
 
 class frmMain : public Form, public LoadOnUse<frmMain> {
     Q_OBJECT
-  public:
+public:
     frmMain();
 
     PictureBox* picIcon;
@@ -23,15 +23,21 @@ class frmMain : public Form, public LoadOnUse<frmMain> {
     PictureBox* picMoveOOk;
     PictureBox* picMoveNot;
 
-  protected:
+protected:
     void Form_Load() override;
+    void Form_MouseMove() override;
+    bool Form_QueryUnload() override;
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
+    void butAutoMove_Click();
     void butNewGame_Click();
+    void butHelp_Click();
     void butExit_Click();
     void lblBoard_Click(int index);
+    void lblBoard_MouseMove(int index);
 
     void ShowBoard();
     void PlayAt(std::int16_t row, std::int16_t column);
+    void SetInputEnabled(bool enabled);
 };

@@ -72,9 +72,7 @@ void Initialize() {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-int MousePointer() {
-    return pointerMode;
-}
+int MousePointer() { return pointerMode; }
 
 void SetMousePointer(int mode) {
     pointerMode = mode;
@@ -88,9 +86,7 @@ void SetMouseIcon(const QIcon& picture) {
     }
 }
 
-QIcon MouseIcon() {
-    return pointerIcon;
-}
+QIcon MouseIcon() { return pointerIcon; }
 
 void Beep() {
     ++beeps;
@@ -100,26 +96,18 @@ void Beep() {
     QApplication::beep();
 }
 
-int BeepCount() {
-    return beeps;
-}
+int BeepCount() { return beeps; }
 
-void SetBeepHook(std::function<void()> hook) {
-    beepHook = std::move(hook);
-}
+void SetBeepHook(std::function<void()> hook) { beepHook = std::move(hook); }
 
 void DoEvents() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-int LoadedFormCount() {
-    return loadedForms;
-}
+int LoadedFormCount() { return loadedForms; }
 
-bool ProgramEnded() {
-    return programEnded;
-}
+bool ProgramEnded() { return programEnded; }
 
 } // namespace Platform
 
@@ -140,9 +128,7 @@ void ControlLabel::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void ControlLabel::mouseMoveEvent(QMouseEvent*) {
-    emit MouseMove(index_);
-}
+void ControlLabel::mouseMoveEvent(QMouseEvent*) { emit MouseMove(index_); }
 
 PictureBox::PictureBox(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -240,9 +226,7 @@ void Form::SetDefaultButton(QPushButton* button) {
     button->setDefault(true);
 }
 
-void Form::SetCancelButton(QPushButton* button) {
-    cancelButton_ = button;
-}
+void Form::SetCancelButton(QPushButton* button) { cancelButton_ = button; }
 
 void Form::SetTabOrder(std::vector<QWidget*> order) {
     for (std::size_t i = 1; i < order.size(); ++i) {
@@ -273,9 +257,7 @@ void Form::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void Form::mouseMoveEvent(QMouseEvent*) {
-    Form_MouseMove();
-}
+void Form::mouseMoveEvent(QMouseEvent*) { Form_MouseMove(); }
 
 void Form::closeEvent(QCloseEvent* event) {
     // The window is hidden and discarded by Unload, not by Qt.

@@ -43,9 +43,7 @@ bool ProgramEnded();
 
 // Positions and sizes of the windows are given in twips: 1440 an inch, 15 to the
 // logical pixel at 96 dpi.
-constexpr int Twips(int twips) {
-    return twips / 15;
-}
+constexpr int Twips(int twips) { return twips / 15; }
 
 } // namespace Platform
 
@@ -53,20 +51,20 @@ constexpr int Twips(int twips) {
 // cells. A disabled label reports nothing.
 class ControlLabel : public QLabel {
     Q_OBJECT
-  public:
+public:
     ControlLabel(QWidget* parent, int index);
     int Index() const { return index_; }
 
-  signals:
+signals:
     void Click(int index);
     void MouseMove(int index);
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-  private:
+private:
     int index_;
     bool pressed_ = false;
 };
@@ -75,13 +73,13 @@ class ControlLabel : public QLabel {
 // the top left corner on its background colour.
 class PictureBox : public QLabel {
     Q_OBJECT
-  public:
+public:
     explicit PictureBox(QWidget* parent);
     void SetPicture(const QIcon& picture);
     const QIcon& Picture() const { return picture_; }
     void SetBackColor(const QColor& color);
 
-  private:
+private:
     QIcon picture_;
 };
 
@@ -91,7 +89,7 @@ class PictureBox : public QLabel {
 // LoadOnUse<T>::Use().
 class Form : public QWidget {
     Q_OBJECT
-  public:
+public:
     // Shows the window and returns once it has been unloaded; meanwhile no other window
     // of the program takes input.
     void ShowModal();
@@ -103,10 +101,10 @@ class Form : public QWidget {
     QPushButton* DefaultButton() const { return defaultButton_; }
     QPushButton* CancelButton() const { return cancelButton_; }
 
-  signals:
+signals:
     void Unloaded();
 
-  protected:
+protected:
     // caption, and the client area's screen position and size in twips
     Form(const QString& caption, int left, int top, int width, int height);
 
@@ -130,7 +128,7 @@ class Form : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-  private:
+private:
     template <class T> friend class LoadOnUse;
     void Load();
 
@@ -144,7 +142,7 @@ class Form : public QWidget {
 // The one instance of window T: created and loaded by its first use, forgotten when it
 // unloads.
 template <class T> class LoadOnUse {
-  public:
+public:
     static T& Use() {
         if (instance_ == nullptr) {
             instance_ = new T;
@@ -156,6 +154,6 @@ template <class T> class LoadOnUse {
     static bool IsLoaded() { return instance_ != nullptr; }
     static T* Loaded() { return instance_; }
 
-  private:
+private:
     static inline T* instance_ = nullptr;
 };

@@ -1,5 +1,6 @@
 // The main window and the result dialog, driven by real mouse and key events.
 #include "frmfinished.h"
+#include "frmhelp.h"
 #include "frmmain.h"
 #include "modgame.h"
 #include "ui_test.h"
@@ -23,7 +24,7 @@ const QString OWon = QStringLiteral("Schpiler O hät gunne!");
 const QString Drawn = QStringLiteral("Unentschide!");
 
 class MainWindowTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         main_ = &frmMain::Use();
         Show(main_);
@@ -31,6 +32,9 @@ class MainWindowTest : public ::testing::Test {
     void TearDown() override {
         if (frmFinished::IsLoaded()) {
             frmFinished::Loaded()->Unload();
+        }
+        if (frmHelp::IsLoaded()) {
+            frmHelp::Loaded()->Unload();
         }
         if (frmMain::IsLoaded()) {
             frmMain::Loaded()->Unload();
@@ -106,11 +110,12 @@ TEST_F(MainWindowTest, ControlsLieWhereTheLayoutPutsThem) {
 }
 
 TEST_F(MainWindowTest, TabFollowsTheTabOrderAndEnterAfterStartClicksRegle) {
-    QSignalSpy help(main_->butHelp, &QPushButton::clicked);
     Click(main_->lblBoard[4]);
     Key(main_, Qt::Key_Return);
-    EXPECT_EQ(help.count(), 1);
+    EXPECT_TRUE(frmHelp::IsLoaded());
     EXPECT_EQ(Cells(), QStringLiteral("....X....")); // Enter did not start a new game
+    frmHelp::Loaded()->Unload();
+    Show(main_);
 
     const std::vector<QWidget*> order = {main_->butNewGame, main_->butAutoMove, main_->butExit,
                                          main_->butHelp};
@@ -160,9 +165,7 @@ struct Ending {
     CloseBy closeBy;
 };
 
-void PrintTo(const Ending& ending, std::ostream* out) {
-    *out << ending.name;
-}
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
 class GameEndTest : public MainWindowTest, public ::testing::WithParamInterface<Ending> {};
 
@@ -257,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 class FinishedGameTest : public MainWindowTest {
-  protected:
+protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         WhenModal([] { frmFinished::Loaded()->Unload(); });

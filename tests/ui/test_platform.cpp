@@ -14,7 +14,7 @@ namespace {
 
 // A window with one button and one label, counting its events.
 class frmProbe : public Form, public LoadOnUse<frmProbe> {
-  public:
+public:
     frmProbe() : Form(QStringLiteral("Probe"), 1500, 1500, 3000, 1500) {
         butOK = NewButton(120, 120, 1200, 495, QStringLiteral("&OK"));
         lblText = NewLabel(120, 720, 1200, 495, QStringLiteral("Text"));
@@ -28,14 +28,14 @@ class frmProbe : public Form, public LoadOnUse<frmProbe> {
     int moves = 0;
     bool refuseClose = false;
 
-  protected:
+protected:
     void Form_Load() override { ++loads; }
     void Form_MouseMove() override { ++moves; }
     bool Form_QueryUnload() override { return !refuseClose; }
 };
 
 class PlatformTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override {
         if (frmProbe::IsLoaded()) {
             frmProbe::Loaded()->Unload();

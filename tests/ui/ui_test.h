@@ -65,8 +65,6 @@ inline void WhenModal(std::function<void()> action) {
 }
 
 // Deletes the windows that have been unloaded.
-inline void FlushUnloaded() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+inline void FlushUnloaded() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 } // namespace ui_test

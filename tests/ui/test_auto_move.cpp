@@ -1,0 +1,224 @@
+// The automatic move: its busy mode, input arriving during the choice, and whole games.
+#include "frmfinished.h"
+#include "frmhelp.h"
+#include "frmmain.h"
+#include "modgame.h"
+#include "ui_test.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace ui_test;
+
+namespace {
+
+// The one random draw of an automatic move on the empty board happens in the middle of
+// the choice, in busy mode: the test looks at the windows from there.
+std::function<void()> duringChoice;
+float DrawDuringChoice() {
+    if (duringChoice) {
+        duringChoice();
+    }
+    return 0.5f;
+}
+
+class AutoMoveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main_ = &frmMain::Use();
+        Show(main_);
+        modGame::SetRandomDrawOverride(DrawDuringChoice);
+    }
+    void TearDown() override {
+        modGame::SetRandomDrawOverride(nullptr);
+        duringChoice = nullptr;
+        for (Form* form :
+             std::vector<Form*>{frmFinished::Loaded(), frmHelp::Loaded(), frmMain::Loaded()}) {
+            if (form != nullptr) {
+                form->Unload();
+            }
+        }
+        FlushUnloaded();
+    }
+
+    int Marks(const QString& mark) const {
+        int count = 0;
+        for (ControlLabel* cell : main_->lblBoard) {
+            count += cell->text() == mark ? 1 : 0;
+        }
+        return count;
+    }
+
+    frmMain* main_ = nullptr;
+};
+
+TEST_F(AutoMoveTest, BusyModeDisablesTheWindowThreeButtonsAndTheCellsButNotRegle) {
+    bool inChoice = false;
+    duringChoice = [&] {
+        inChoice = true;
+        EXPECT_EQ(Platform::MousePointer(), Platform::PointerHourglass);
+        EXPECT_FALSE(main_->isEnabled());
+        for (QWidget* control :
+             {static_cast<QWidget*>(main_->butNewGame), static_cast<QWidget*>(main_->butAutoMove),
+              static_cast<QWidget*>(main_->butExit)}) {
+            EXPECT_FALSE(control->isEnabledTo(main_));
+        }
+        for (ControlLabel* cell : main_->lblBoard) {
+            EXPECT_FALSE(cell->isEnabledTo(main_));
+        }
+        EXPECT_TRUE(main_->butHelp->isEnabledTo(main_)) << "Regle is never disabled";
+        EXPECT_EQ(main_->lblState->text(), QStringLiteral("Schpiler X isch am Zuug"));
+    };
+    Click(main_->butAutoMove);
+    EXPECT_TRUE(inChoice);
+    EXPECT_EQ(Marks("X"), 1);
+    EXPECT_EQ(main_->lblState->text(), QStringLiteral("Schpiler O isch am Zuug"));
+    EXPECT_EQ(Platform::MousePointer(), Platform::PointerDefault);
+    for (QWidget* control : main_->findChildren<QWidget*>()) {
+        EXPECT_TRUE(control->isEnabledTo(main_)) << control->metaObject()->className();
+    }
+    EXPECT_TRUE(main_->isEnabled());
+}
+
+// The hourglass comes before the window is disabled; at the end the pending events are
+// handled while all is still disabled, then the default pointer comes, then the enabling.
+TEST_F(AutoMoveTest, BusyModeKeepsItsOrder) {
+    struct Change {
+        bool enabled;
+        int pointer;
+    };
+    std::vector<Change> changes;
+    struct EnabledWatch : QObject {
+        std::vector<Change>* changes;
+        QWidget* window;
+        bool eventFilter(QObject* object, QEvent* event) override {
+            if (object == window && event->type() == QEvent::EnabledChange) {
+                changes->push_back({window->isEnabled(), Platform::MousePointer()});
+            }
+            return false;
+        }
+    } watch;
+    watch.changes = &changes;
+    watch.window = main_;
+    main_->installEventFilter(&watch);
+
+    std::vector<int> pointerWhilePending;
+    std::vector<bool> enabledWhilePending;
+    duringChoice = [&] {
+        QTimer::singleShot(0, [&] {
+            pointerWhilePending.push_back(Platform::MousePointer());
+            enabledWhilePending.push_back(main_->isEnabled());
+        });
+    };
+    Click(main_->butAutoMove);
+    main_->removeEventFilter(&watch);
+
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_FALSE(changes[0].enabled);
+    EXPECT_EQ(changes[0].pointer, Platform::PointerHourglass);
+    EXPECT_TRUE(changes[1].enabled);
+    EXPECT_EQ(changes[1].pointer, Platform::PointerDefault);
+    ASSERT_EQ(pointerWhilePending.size(), 1u);
+    EXPECT_EQ(pointerWhilePending[0], Platform::PointerHourglass);
+    EXPECT_FALSE(enabledWhilePending[0]);
+}
+
+// Input made during the choice reaches the windows while they are still disabled: it has
+// no effect, neither then nor afterwards.
+TEST_F(AutoMoveTest, InputDuringTheChoiceHasNoEffect) {
+    QSignalSpy help(main_->butHelp, &QPushButton::clicked);
+    duringChoice = [&] {
+        QTimer::singleShot(0, [&] {
+            Click(main_->lblBoard[0]);
+            Click(main_->lblBoard[8]);
+            Click(main_->butNewGame);
+            Click(main_->butHelp);
+            Click(main_->butAutoMove);
+            Key(main_, Qt::Key_Return);
+            Key(main_, Qt::Key_Escape);
+            Key(main_, Qt::Key_N, Qt::AltModifier);
+            Key(main_, Qt::Key_A, Qt::AltModifier);
+        });
+    };
+    const int beeps = Platform::BeepCount();
+    Click(main_->butAutoMove);
+    duringChoice = nullptr;
+    QTest::qWait(200); // any access key's delayed click would land now
+
+    EXPECT_EQ(Marks("X"), 1);
+    EXPECT_EQ(Marks("O"), 0);
+    EXPECT_EQ(modGame::Player, modGame::PlayerO);
+    EXPECT_EQ(help.count(), 0);
+    EXPECT_FALSE(frmHelp::IsLoaded());
+    EXPECT_TRUE(frmMain::IsLoaded());
+    EXPECT_EQ(Platform::BeepCount(), beeps);
+}
+
+// The title bar's close command during the choice must not unload the window under its
+// own running handler: it is ignored, and the chosen move is still played.
+TEST_F(AutoMoveTest, TheCloseCommandDuringTheChoiceIsIgnored) {
+    duringChoice = [&] { QTimer::singleShot(0, [&] { main_->windowHandle()->close(); }); };
+    Click(main_->butAutoMove);
+    duringChoice = nullptr;
+    FlushUnloaded();
+    ASSERT_TRUE(frmMain::IsLoaded());
+    EXPECT_FALSE(Platform::ProgramEnded());
+    EXPECT_EQ(Marks("X"), 1);
+    EXPECT_EQ(main_->lblState->text(), QStringLiteral("Schpiler O isch am Zuug"));
+
+    main_->windowHandle()->close(); // once idle, the close command works again
+    EXPECT_FALSE(frmMain::IsLoaded());
+}
+
+TEST_F(AutoMoveTest, TheRulesWindowStaysUsableDuringTheChoice) {
+    AccessKey(main_, Qt::Key_R);
+    ASSERT_TRUE(frmHelp::IsLoaded());
+    frmHelp* help = frmHelp::Loaded();
+    bool enabled = false;
+    duringChoice = [&] {
+        enabled = help->isEnabled();
+        QTimer::singleShot(0, [&] { Click(help->butOK); });
+    };
+    Click(main_->butAutoMove);
+    EXPECT_TRUE(enabled);
+    EXPECT_FALSE(frmHelp::IsLoaded()) << "its OK button is handled during the busy mode's end";
+    EXPECT_EQ(Marks("X"), 1);
+}
+
+TEST_F(AutoMoveTest, TheComputerPlaysWhicheverSideIsToMove) {
+    Click(main_->lblBoard[0]); // X by hand
+    Click(main_->butAutoMove); // O's fixed reply: the centre
+    EXPECT_EQ(main_->lblBoard[4]->text(), QStringLiteral("O"));
+    AccessKey(main_, Qt::Key_A); // X by the computer
+    EXPECT_EQ(Marks("X"), 2);
+    EXPECT_EQ(Marks("O"), 1);
+    EXPECT_EQ(main_->lblState->text(), QStringLiteral("Schpiler O isch am Zuug"));
+}
+
+TEST_F(AutoMoveTest, RepeatedAutomaticMovesPlayWholeGamesToADraw) {
+    modGame::SetRandomDrawOverride(nullptr); // real random picks
+    for (int game = 0; game < 20; ++game) {
+        QString result;
+        int moves = 0;
+        while (frmMain::IsLoaded() && main_->butAutoMove->isEnabled() && moves < 10) {
+            WhenModal([&] {
+                result = frmFinished::Loaded()->lblFinished->text();
+                Key(frmFinished::Loaded(), Qt::Key_Return);
+            });
+            Click(main_->butAutoMove);
+            ++moves;
+        }
+        EXPECT_EQ(result, QStringLiteral("Unentschide!")) << "game " << game;
+        EXPECT_EQ(main_->lblState->text(), QStringLiteral("Unentschide!"));
+        EXPECT_GE(moves, 8);
+        EXPECT_EQ(Marks("X") + Marks("O"), moves);
+        EXPECT_FALSE(main_->butAutoMove->isEnabled());
+        Click(main_->butNewGame);
+    }
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// The pointer over the board, driven by real mouse movement over the main window.
+#include "frmfinished.h"
+#include "frmmain.h"
+#include "modgame.h"
+#include "ui_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace ui_test;
+
+namespace {
+
+constexpr int Default = Platform::PointerDefault;
+constexpr int Hourglass = Platform::PointerHourglass;
+constexpr int Custom = Platform::PointerCustom;
+
+class PointerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main_ = &frmMain::Use();
+        Show(main_);
+        Platform::SetMousePointer(Default);
+    }
+    void TearDown() override {
+        if (frmFinished::IsLoaded()) {
+            frmFinished::Loaded()->Unload();
+        }
+        frmMain::Loaded()->Unload();
+        Platform::SetMousePointer(Default);
+        FlushUnloaded();
+    }
+
+    void OverCell(int index) { MoveTo(main_, CentreInWindow(main_->lblBoard[index])); }
+    // The gap between cells 0 and 1, where the left grid line runs.
+    void OverGap() { MoveTo(main_, QPoint(112, 132)); }
+
+    // Which picture box the custom pointer shows.
+    std::string Image() const {
+        const qint64 key = Platform::MouseIcon().cacheKey();
+        if (key == main_->picMoveXOk->Picture().cacheKey()) {
+            return "X";
+        }
+        if (key == main_->picMoveOOk->Picture().cacheKey()) {
+            return "O";
+        }
+        if (key == main_->picMoveNot->Picture().cacheKey()) {
+            return "not";
+        }
+        return "other";
+    }
+
+    frmMain* main_ = nullptr;
+};
+
+TEST_F(PointerTest, ThePictureBoxesHoldTheThreeImages) {
+    for (PictureBox* box : {main_->picMoveXOk, main_->picMoveOOk, main_->picMoveNot}) {
+        const QList<QSize> sizes = box->Picture().availableSizes();
+        EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+        EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+    }
+}
+
+struct Transition {
+    const char* name;
+    int before;    // pointer mode before the movement
+    bool overCell; // over cell 4, else over the window's surface
+    int after;
+};
+
+void PrintTo(const Transition& transition, std::ostream* out) { *out << transition.name; }
+
+class PointerTransitionTest : public PointerTest,
+                              public ::testing::WithParamInterface<Transition> {};
+
+TEST_P(PointerTransitionTest, FollowsTheMovement) {
+    const Transition& transition = GetParam();
+    OverGap(); // the mouse starts outside the cell
+    Platform::SetMousePointer(transition.before);
+    if (transition.overCell) {
+        OverCell(4);
+    } else {
+        MoveTo(main_, QPoint(8, 395)); // the bottom margin
+    }
+    EXPECT_EQ(Platform::MousePointer(), transition.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PointerTransitionTest,
+    ::testing::Values(Transition{"DefaultOverCellBecomesCustom", Default, true, Custom},
+                      Transition{"CustomOverCellStays", Custom, true, Custom},
+                      Transition{"HourglassOverCellStays", Hourglass, true, Hourglass},
+                      Transition{"CustomOverSurfaceBecomesDefault", Custom, false, Default},
+                      Transition{"DefaultOverSurfaceStays", Default, false, Default},
+                      Transition{"HourglassOverSurfaceStays", Hourglass, false, Hourglass}),
+    [](const ::testing::TestParamInfo<Transition>& info) { return std::string(info.param.name); });
+
+TEST_F(PointerTest, ShowsWhoMayPlayTheCellAndKeepsItWhileOnIt) {
+    OverCell(0);
+    EXPECT_EQ(Image(), "X");
+
+    // The image stays while the pointer stays on the cell, even when the game changes.
+    Click(main_->lblBoard[0]); // X plays: a successful move brings back the arrow
+    EXPECT_EQ(Platform::MousePointer(), Default);
+    MoveTo(main_, CentreInWindow(main_->lblBoard[0]) + QPoint(2, 2));
+    EXPECT_EQ(Image(), "not");
+    AccessKey(main_, Qt::Key_N);
+    MoveTo(main_, CentreInWindow(main_->lblBoard[0]) + QPoint(5, 5));
+    EXPECT_EQ(Image(), "not");
+
+    OverGap();
+    EXPECT_EQ(Platform::MousePointer(), Default);
+    Click(main_->lblBoard[8]); // X again, on the new board
+    OverCell(5);
+    EXPECT_EQ(Platform::MousePointer(), Custom);
+    EXPECT_EQ(Image(), "O");
+    OverGap();
+    OverCell(8);
+    EXPECT_EQ(Image(), "not");
+}
+
+TEST_F(PointerTest, MovementOverButtonsTitleAndStatusLineChangesNothing) {
+    OverCell(4);
+    ASSERT_EQ(Platform::MousePointer(), Custom);
+    for (QWidget* control :
+         std::vector<QWidget*>{main_->butAutoMove, main_->butNewGame, main_->butHelp,
+                               main_->butExit, main_->lblTitle, main_->lblState, main_->picIcon}) {
+        MoveTo(main_, CentreInWindow(control));
+        EXPECT_EQ(Platform::MousePointer(), Custom) << control->metaObject()->className();
+    }
+}
+
+TEST_F(PointerTest, AfterTheEndEveryCellShowsTheProhibitionSign) {
+    WhenModal([] { frmFinished::Loaded()->Unload(); });
+    for (int cell : {0, 3, 1, 4, 2}) {
+        Click(main_->lblBoard[cell]);
+    }
+    ASSERT_EQ(modGame::GameState, modGame::GameWon);
+    for (int cell = 0; cell < 9; ++cell) {
+        OverGap();
+        OverCell(cell);
+        EXPECT_EQ(Platform::MousePointer(), Custom);
+        EXPECT_EQ(Image(), "not") << "cell " << cell;
+    }
+}
+
+TEST_F(PointerTest, ARefusedClickLeavesThePointer) {
+    Click(main_->lblBoard[0]);
+    OverGap();
+    OverCell(0);
+    ASSERT_EQ(Image(), "not");
+    Click(main_->lblBoard[0]);
+    EXPECT_EQ(Platform::MousePointer(), Custom);
+    EXPECT_EQ(Image(), "not");
+}
+
+TEST_F(PointerTest, AfterAnAutomaticMoveThePointerIsTheDefaultOneOverACell) {
+    OverCell(4);
+    ASSERT_EQ(Platform::MousePointer(), Custom);
+    AccessKey(main_, Qt::Key_A);
+    EXPECT_EQ(Platform::MousePointer(), Default);
+}
+
+} // namespace
