@@ -1,0 +1,16 @@
+#!/bin/bash
+# Installs the built game into a temporary prefix and checks what lands where.
+# Usage: install.sh CMAKE BUILD_DIR WORK_DIR VERSION
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+cmake=$1
+build=$2
+root=$3/install-root
+version=$4
+rm -rf "$root"
+trap 'rm -rf "$root"' EXIT
+
+"$cmake" --install "$build" --prefix "$root/usr" >/dev/null
+check_tree "$root/usr" "$root" "$version"
+echo "install: $(wc -l <"$PACKAGING_DIR/installed_files.txt") files in place"
