@@ -9,7 +9,8 @@ CMAKE_FLAGS += -DTRIBOLO_WERROR=ON
 endif
 
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xdotool libx11-dev libxfixes-dev fonts-liberation2 fonts-dejavu-core
+	xvfb xdotool libx11-dev libxfixes-dev fonts-liberation2 fonts-dejavu-core \
+	dpkg-dev file desktop-file-utils appstream binutils-mingw-w64-x86-64
 
 .PHONY: run test bench deps build clean
 
@@ -27,6 +28,11 @@ bench: deps
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The Debian package, built by CPack into $(BUILD)/: tribolo_<version>_<arch>.deb
+.PHONY: package
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Checks each package with dpkg-query; only when one is missing, updates the lists once
 # and installs what is missing.
