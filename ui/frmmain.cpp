@@ -5,6 +5,7 @@
 #include "frmhelp.h"
 #include "modgame.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -19,6 +20,13 @@ constexpr std::array<GridLine, 4> Grid{{
     {120, 2760, 4800, 2760},  // lineTop
     {120, 4320, 4800, 4320},  // lineBottom
 }};
+
+// What a screen reader calls the cells, in reading order.
+constexpr std::array<const char*, 9> CellNames{
+    "Fäld 1, obe links",  "Fäld 2, obe i de Mitti",  "Fäld 3, obe rächts",
+    "Fäld 4, links",      "Fäld 5, i de Mitti",      "Fäld 6, rächts",
+    "Fäld 7, unde links", "Fäld 8, unde i de Mitti", "Fäld 9, unde rächts",
+};
 
 QString ResultText() {
     if (modGame::GameState == modGame::GameDrawn) {
@@ -55,6 +63,7 @@ frmMain::frmMain() : Form(QStringLiteral("Tribolo"), 600, 1590, 6540, 6030) {
         cell->setAttribute(Qt::WA_NoMousePropagation);
         cell->setAlignment(Qt::AlignCenter);
         cell->setFont(Appearance::BoardFont());
+        cell->setAccessibleName(QString::fromUtf8(CellNames[index]));
         connect(cell, &ControlLabel::Click, this, &frmMain::lblBoard_Click);
         connect(cell, &ControlLabel::MouseMove, this, &frmMain::lblBoard_MouseMove);
         lblBoard[index] = cell;
@@ -94,6 +103,18 @@ void frmMain::Form_MouseMove() {
     if (Platform::MousePointer() == Platform::PointerCustom) {
         Platform::SetMousePointer(Platform::PointerDefault);
     }
+}
+
+// The digits play the cells in reading order, 1 top left to 9 bottom right, on the main
+// row and on the keypad alike.
+bool frmMain::Form_KeyDown(QKeyEvent* event) {
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier & ~Qt::ShiftModifier) == 0;
+    if (!plain || key < Qt::Key_1 || key > Qt::Key_9) {
+        return false;
+    }
+    lblBoard_Click(key - Qt::Key_1);
+    return true;
 }
 
 // A disabled window takes no input, its close command included: while the automatic move
@@ -163,9 +184,11 @@ void frmMain::ShowBoard() {
     for (std::int16_t row = 0; row < BoardSize; ++row) {
         for (std::int16_t column = 0; column < BoardSize; ++column) {
             const std::uint8_t cell = Board[row][column];
-            lblBoard[index]->setText(cell == PlayerX   ? QStringLiteral("X")
-                                     : cell == PlayerO ? QStringLiteral("O")
-                                                       : QString());
+            const QString mark = cell == PlayerX   ? QStringLiteral("X")
+                                 : cell == PlayerO ? QStringLiteral("O")
+                                                   : QString();
+            lblBoard[index]->setText(mark);
+            lblBoard[index]->SetAccessibleValue(mark.isEmpty() ? QStringLiteral("läär") : mark);
             ++index;
         }
     }

@@ -27,6 +27,7 @@ protected:
     void Form_Load() override;
     void Form_MouseMove() override;
     bool Form_QueryUnload() override;
+    bool Form_KeyDown(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

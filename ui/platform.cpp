@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -32,6 +34,26 @@ void FormUnloaded() {
         programEnded = true;
         QCoreApplication::quit();
     }
+}
+
+// Control labels speak their value too, such as the mark in a board cell.
+class ControlLabelAccessible : public QAccessibleWidget {
+public:
+    explicit ControlLabelAccessible(ControlLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) {
+            return static_cast<const ControlLabel*>(widget())->AccessibleValue();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
+    if (className == QLatin1String("ControlLabel") && object->isWidgetType()) {
+        return new ControlLabelAccessible(static_cast<ControlLabel*>(object));
+    }
+    return nullptr;
 }
 
 QCursor CustomCursor() {
@@ -70,6 +92,7 @@ void Initialize() {
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     // Our windows stay out of the task bar, which hides them from Qt's own rule.
     QApplication::setQuitOnLastWindowClosed(false);
+    QAccessible::installFactory(AccessibleFor);
 }
 
 int MousePointer() { return pointerMode; }
@@ -113,6 +136,15 @@ bool ProgramEnded() { return programEnded; }
 
 ControlLabel::ControlLabel(QWidget* parent, int index) : QLabel(parent), index_(index) {
     setMouseTracking(true);
+}
+
+void ControlLabel::SetAccessibleValue(const QString& value) {
+    if (value == accessibleValue_) {
+        return;
+    }
+    accessibleValue_ = value;
+    QAccessibleValueChangeEvent event(this, value);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ControlLabel::mousePressEvent(QMouseEvent* event) {
@@ -236,6 +268,9 @@ void Form::SetTabOrder(std::vector<QWidget*> order) {
 }
 
 void Form::keyPressEvent(QKeyEvent* event) {
+    if (Form_KeyDown(event)) {
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {

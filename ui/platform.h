@@ -55,6 +55,10 @@ public:
     ControlLabel(QWidget* parent, int index);
     int Index() const { return index_; }
 
+    // What a screen reader speaks as the label's value, beside its accessible name.
+    void SetAccessibleValue(const QString& value);
+    const QString& AccessibleValue() const { return accessibleValue_; }
+
 signals:
     void Click(int index);
     void MouseMove(int index);
@@ -67,6 +71,7 @@ protected:
 private:
     int index_;
     bool pressed_ = false;
+    QString accessibleValue_;
 };
 
 // A picture box: holds an icon that code can read; shows its large image unscaled at
@@ -113,6 +118,8 @@ protected:
     virtual void Form_MouseMove() {}
     // May refuse the unload that the title bar's close command asks for.
     virtual bool Form_QueryUnload() { return true; }
+    // A key that reached the window itself; true when handled.
+    virtual bool Form_KeyDown(QKeyEvent*) { return false; }
 
     QLabel* NewLabel(int left, int top, int width, int height, const QString& caption);
     QPushButton* NewButton(int left, int top, int width, int height, const QString& caption);

@@ -142,6 +142,7 @@ TEST_F(AutoMoveTest, InputDuringTheChoiceHasNoEffect) {
             Key(main_, Qt::Key_Escape);
             Key(main_, Qt::Key_N, Qt::AltModifier);
             Key(main_, Qt::Key_A, Qt::AltModifier);
+            Key(main_, Qt::Key_5);
         });
     };
     const int beeps = Platform::BeepCount();

@@ -1,0 +1,125 @@
+// Playing with the digit keys, and what a screen reader reads from the windows.
+#include "frmfinished.h"
+#include "frmhelp.h"
+#include "frmmain.h"
+#include "modgame.h"
+#include "ui_test.h"
+
+#include <QAccessible>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace ui_test;
+
+namespace {
+
+class KeyboardAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main_ = &frmMain::Use();
+        Show(main_);
+    }
+    void TearDown() override {
+        for (Form* form :
+             std::vector<Form*>{frmFinished::Loaded(), frmHelp::Loaded(), frmMain::Loaded()}) {
+            if (form != nullptr) {
+                form->Unload();
+            }
+        }
+        FlushUnloaded();
+    }
+
+    static QString Spoken(QObject* object, QAccessible::Text kind) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+        return accessible != nullptr ? accessible->text(kind) : QStringLiteral("<none>");
+    }
+
+    frmMain* main_ = nullptr;
+};
+
+TEST_F(KeyboardAccessTest, DigitsPlayTheCellsInReadingOrder) {
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int cell;
+    };
+    const std::vector<Press> presses = {
+        {Qt::Key_1, Qt::NoModifier, 0},     {Qt::Key_9, Qt::KeypadModifier, 8},
+        {Qt::Key_5, Qt::KeypadModifier, 4}, {Qt::Key_3, Qt::NoModifier, 2},
+        {Qt::Key_7, Qt::NoModifier, 6},     {Qt::Key_2, Qt::KeypadModifier, 1},
+    };
+    QString expected = QStringLiteral(".........");
+    QChar mark = 'X';
+    for (const Press& press : presses) {
+        Key(main_, press.key, press.modifiers);
+        expected[press.cell] = mark;
+        mark = mark == 'X' ? 'O' : 'X';
+        QString cells;
+        for (ControlLabel* cell : main_->lblBoard) {
+            cells += cell->text().isEmpty() ? QStringLiteral(".") : cell->text();
+        }
+        EXPECT_EQ(cells, expected) << "after cell " << press.cell;
+    }
+    const int beeps = Platform::BeepCount();
+    Key(main_, Qt::Key_1); // occupied
+    EXPECT_EQ(Platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(modGame::Player, modGame::PlayerX);
+    Key(main_, Qt::Key_0); // no cell: nothing at all
+    Key(main_, Qt::Key_4, Qt::AltModifier);
+    EXPECT_EQ(Platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(modGame::Board[1][0], modGame::EmptyCell);
+}
+
+TEST_F(KeyboardAccessTest, DigitsDoNothingWhileTheResultDialogIsOpen) {
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_4, Qt::Key_2, Qt::Key_5}) {
+        Key(main_, key);
+    }
+    bool stayed = false;
+    WhenModal([&] {
+        const int beeps = Platform::BeepCount();
+        Key(main_, Qt::Key_9);
+        Key(frmFinished::Loaded(), Qt::Key_9);
+        stayed = Platform::BeepCount() == beeps && modGame::Board[2][2] == modGame::EmptyCell &&
+                 frmFinished::IsLoaded();
+        frmFinished::Loaded()->Unload();
+    });
+    Key(main_, Qt::Key_3); // X completes the top row
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(modGame::GameState, modGame::GameWon);
+}
+
+TEST_F(KeyboardAccessTest, CellsSpeakWhereTheyAreAndWhatTheyHold) {
+    Click(main_->lblBoard[0]);
+    Click(main_->lblBoard[4]);
+    EXPECT_EQ(Spoken(main_->lblBoard[0], QAccessible::Name), QStringLiteral("Fäld 1, obe links"));
+    EXPECT_EQ(Spoken(main_->lblBoard[8], QAccessible::Name), QStringLiteral("Fäld 9, unde rächts"));
+    EXPECT_EQ(Spoken(main_->lblBoard[0], QAccessible::Value), QStringLiteral("X"));
+    EXPECT_EQ(Spoken(main_->lblBoard[4], QAccessible::Value), QStringLiteral("O"));
+    EXPECT_EQ(Spoken(main_->lblBoard[8], QAccessible::Value), QStringLiteral("läär"));
+    Click(main_->butNewGame);
+    EXPECT_EQ(Spoken(main_->lblBoard[0], QAccessible::Value), QStringLiteral("läär"));
+}
+
+TEST_F(KeyboardAccessTest, StatusResultRulesAndButtonsAreExposedAsText) {
+    EXPECT_EQ(Spoken(main_->lblState, QAccessible::Name),
+              QStringLiteral("Schpiler X isch am Zuug"));
+    EXPECT_EQ(Spoken(main_->butAutoMove, QAccessible::Name), QStringLiteral("Automatische Zuug"));
+    EXPECT_EQ(Spoken(main_->butNewGame, QAccessible::Name), QStringLiteral("Nöis Schpiil"));
+    EXPECT_EQ(Spoken(main_->butHelp, QAccessible::Name), QStringLiteral("Regle"));
+    EXPECT_EQ(Spoken(main_->butExit, QAccessible::Name), QStringLiteral("Tschau"));
+
+    frmFinished& dialog = frmFinished::Use();
+    dialog.lblFinished->setText(QStringLiteral("Unentschide!"));
+    EXPECT_EQ(Spoken(dialog.lblFinished, QAccessible::Name), QStringLiteral("Unentschide!"));
+    EXPECT_EQ(Spoken(dialog.butHelp, QAccessible::Name), QStringLiteral("OK"));
+    dialog.Unload();
+
+    frmHelp& help = frmHelp::Use();
+    for (QLabel* line : help.lblRule) {
+        EXPECT_EQ(Spoken(line, QAccessible::Name), line->text());
+    }
+    EXPECT_EQ(Spoken(help.lblAbout1, QAccessible::Name), help.lblAbout1->text());
+}
+
+} // namespace
