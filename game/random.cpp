@@ -34,8 +34,6 @@ float RandomDraw() {
     return static_cast<float>(Generator() >> 8) * 0x1p-24f;
 }
 
-void SetRandomDrawOverride(RandomDrawFunction draw) {
-    DrawOverride = draw;
-}
+void SetRandomDrawOverride(RandomDrawFunction draw) { DrawOverride = draw; }
 
 } // namespace modGame

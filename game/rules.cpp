@@ -97,9 +97,7 @@ void CheckLines(std::uint8_t player, std::int16_t row, std::int16_t column) {
     }
 }
 
-std::uint8_t OtherSide(std::uint8_t side) {
-    return side == PlayerX ? PlayerO : PlayerX;
-}
+std::uint8_t OtherSide(std::uint8_t side) { return side == PlayerX ? PlayerO : PlayerX; }
 
 } // namespace
 

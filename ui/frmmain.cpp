@@ -169,16 +169,13 @@ void frmMain::lblBoard_MouseMove(int index) {
 
 void frmMain::ShowBoard() {
     using namespace modGame;
-    if (GameState == GameDrawn) {
-        butAutoMove->setEnabled(false);
-        lblState->setText(QStringLiteral("Unentschide!"));
-    } else if (GameState == GameWon) {
-        butAutoMove->setEnabled(false);
-        lblState->setText(ResultText());
-    } else {
+    if (GameState == GameRunning) {
         butAutoMove->setEnabled(true);
         lblState->setText(Player == PlayerX ? QStringLiteral("Schpiler X isch am Zuug")
                                             : QStringLiteral("Schpiler O isch am Zuug"));
+    } else {
+        butAutoMove->setEnabled(false);
+        lblState->setText(ResultText());
     }
     int index = 0;
     for (std::int16_t row = 0; row < BoardSize; ++row) {
