@@ -8,6 +8,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tribolo"));
     QApplication::setApplicationVersion(QStringLiteral(TRIBOLO_VERSION));
+    // Ties the windows to the menu entry on desktops that match them by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ch.tribolo.Tribolo"));
     Platform::Initialize();
     frmMain::Use().show();
     return QApplication::exec();
