@@ -11,19 +11,49 @@ endif
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xdotool libx11-dev libxfixes-dev fonts-liberation2 fonts-dejavu-core \
 	dpkg-dev file desktop-file-utils appstream binutils-mingw-w64-x86-64
+# The fuzz build: clang and its libFuzzer runtime.
+PACKAGES += clang libclang-rt-14-dev
 
 .PHONY: run test bench deps build clean
 
 run: build
 	$(BUILD)/ui/tribolo
 
-test: build
+# The tests run three times over: in the Release build, as a short fuzz run of the game
+# module, and in a Debug build under AddressSanitizer, LeakSanitizer and UBSan, where the
+# first finding fails the test; leaks of the libraries themselves are in tests/lsan.supp.
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+SANITIZE_ENV := \
+	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
+
+.PHONY: sanitize-build fuzz-build fuzz
+
+test: build fuzz-build sanitize-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure
+	cd $(SANITIZE_BUILD) && env $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+sanitize-build: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTRIBOLO_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+# Only the game module and its fuzz target, built with clang.
+fuzz-build: deps
+	cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Five minutes of fuzzing; new inputs collect in $(FUZZ_BUILD)/corpus, findings beside it.
+fuzz: fuzz-build
+	cmake --build $(FUZZ_BUILD) --target fuzz
 
 bench: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target bench_search
+	cmake --build $(BUILD) -j $(JOBS) --target bench_search tribolo
 	$(BUILD)/bench/bench_search
+	bench/footprint.sh $(BUILD)/ui/tribolo
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
