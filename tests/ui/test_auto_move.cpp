@@ -3,7 +3,7 @@
 #include "frmhelp.h"
 #include "frmmain.h"
 #include "modgame.h"
-#include "ui_test.h"
+#include "program_test.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -26,23 +26,15 @@ float DrawDuringChoice() {
     return 0.5f;
 }
 
-class AutoMoveTest : public ::testing::Test {
+class AutoMoveTest : public ProgramTest {
 protected:
     void SetUp() override {
-        main_ = &frmMain::Use();
-        Show(main_);
+        ProgramTest::SetUp();
         modGame::SetRandomDrawOverride(DrawDuringChoice);
     }
     void TearDown() override {
-        modGame::SetRandomDrawOverride(nullptr);
         duringChoice = nullptr;
-        for (Form* form :
-             std::vector<Form*>{frmFinished::Loaded(), frmHelp::Loaded(), frmMain::Loaded()}) {
-            if (form != nullptr) {
-                form->Unload();
-            }
-        }
-        FlushUnloaded();
+        ProgramTest::TearDown();
     }
 
     int Marks(const QString& mark) const {
@@ -52,8 +44,6 @@ protected:
         }
         return count;
     }
-
-    frmMain* main_ = nullptr;
 };
 
 TEST_F(AutoMoveTest, BusyModeDisablesTheWindowThreeButtonsAndTheCellsButNotRegle) {

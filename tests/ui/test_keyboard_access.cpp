@@ -3,7 +3,7 @@
 #include "frmhelp.h"
 #include "frmmain.h"
 #include "modgame.h"
-#include "ui_test.h"
+#include "program_test.h"
 
 #include <QAccessible>
 #include <gtest/gtest.h>
@@ -14,28 +14,12 @@ using namespace ui_test;
 
 namespace {
 
-class KeyboardAccessTest : public ::testing::Test {
+class KeyboardAccessTest : public ProgramTest {
 protected:
-    void SetUp() override {
-        main_ = &frmMain::Use();
-        Show(main_);
-    }
-    void TearDown() override {
-        for (Form* form :
-             std::vector<Form*>{frmFinished::Loaded(), frmHelp::Loaded(), frmMain::Loaded()}) {
-            if (form != nullptr) {
-                form->Unload();
-            }
-        }
-        FlushUnloaded();
-    }
-
     static QString Spoken(QObject* object, QAccessible::Text kind) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
         return accessible != nullptr ? accessible->text(kind) : QStringLiteral("<none>");
     }
-
-    frmMain* main_ = nullptr;
 };
 
 TEST_F(KeyboardAccessTest, DigitsPlayTheCellsInReadingOrder) {

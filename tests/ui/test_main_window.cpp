@@ -3,7 +3,7 @@
 #include "frmhelp.h"
 #include "frmmain.h"
 #include "modgame.h"
-#include "ui_test.h"
+#include "program_test.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -23,26 +23,8 @@ const QString XWon = QStringLiteral("Schpiler X hät gunne!");
 const QString OWon = QStringLiteral("Schpiler O hät gunne!");
 const QString Drawn = QStringLiteral("Unentschide!");
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ProgramTest {
 protected:
-    void SetUp() override {
-        main_ = &frmMain::Use();
-        Show(main_);
-    }
-    void TearDown() override {
-        if (frmFinished::IsLoaded()) {
-            frmFinished::Loaded()->Unload();
-        }
-        if (frmHelp::IsLoaded()) {
-            frmHelp::Loaded()->Unload();
-        }
-        if (frmMain::IsLoaded()) {
-            frmMain::Loaded()->Unload();
-        }
-        Platform::SetBeepHook(nullptr);
-        FlushUnloaded();
-    }
-
     QString Cells() const {
         QString cells;
         for (ControlLabel* cell : main_->lblBoard) {
@@ -56,8 +38,6 @@ protected:
             Click(main_->lblBoard[cell]);
         }
     }
-
-    frmMain* main_ = nullptr;
 };
 
 TEST_F(MainWindowTest, OpensWithAnEmptyBoardAndXToMove) {

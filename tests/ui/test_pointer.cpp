@@ -2,7 +2,7 @@
 #include "frmfinished.h"
 #include "frmmain.h"
 #include "modgame.h"
-#include "ui_test.h"
+#include "program_test.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +17,8 @@ constexpr int Default = Platform::PointerDefault;
 constexpr int Hourglass = Platform::PointerHourglass;
 constexpr int Custom = Platform::PointerCustom;
 
-class PointerTest : public ::testing::Test {
+class PointerTest : public ProgramTest {
 protected:
-    void SetUp() override {
-        main_ = &frmMain::Use();
-        Show(main_);
-        Platform::SetMousePointer(Default);
-    }
-    void TearDown() override {
-        if (frmFinished::IsLoaded()) {
-            frmFinished::Loaded()->Unload();
-        }
-        frmMain::Loaded()->Unload();
-        Platform::SetMousePointer(Default);
-        FlushUnloaded();
-    }
-
     void OverCell(int index) { MoveTo(main_, CentreInWindow(main_->lblBoard[index])); }
     // The gap between cells 0 and 1, where the left grid line runs.
     void OverGap() { MoveTo(main_, QPoint(112, 132)); }
@@ -51,8 +37,6 @@ protected:
         }
         return "other";
     }
-
-    frmMain* main_ = nullptr;
 };
 
 TEST_F(PointerTest, ThePictureBoxesHoldTheThreeImages) {

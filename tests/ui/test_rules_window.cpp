@@ -3,7 +3,7 @@
 #include "frmfinished.h"
 #include "frmhelp.h"
 #include "frmmain.h"
-#include "ui_test.h"
+#include "program_test.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -15,23 +15,8 @@ using namespace ui_test;
 
 namespace {
 
-class RulesWindowTest : public ::testing::Test {
+class RulesWindowTest : public ProgramTest {
 protected:
-    void SetUp() override {
-        main_ = &frmMain::Use();
-        Show(main_);
-    }
-    void TearDown() override {
-        for (Form* form :
-             std::vector<Form*>{frmFinished::Loaded(), frmHelp::Loaded(), frmMain::Loaded()}) {
-            if (form != nullptr) {
-                form->Unload();
-            }
-        }
-        Platform::SetMousePointer(Platform::PointerDefault);
-        FlushUnloaded();
-    }
-
     frmHelp& OpenRules() {
         AccessKey(main_, Qt::Key_R);
         EXPECT_TRUE(frmHelp::IsLoaded());
@@ -39,8 +24,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(help));
         return *help;
     }
-
-    frmMain* main_ = nullptr;
 };
 
 TEST_F(RulesWindowTest, OpensBesideTheMainWindowWithItsTexts) {
