@@ -28,7 +28,9 @@ g++ -std=c++20 -O2 -fPIC "$HERE/minimal_qt.cpp" -o "$TMP/minimal_qt" \
     $(pkg-config --cflags --libs Qt6Widgets)
 g++ -std=c++20 -O2 "$HERE/map_watch.cpp" -o "$TMP/map_watch" $(pkg-config --cflags --libs x11)
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$TMP/display" \
+# -noreset: the server would otherwise reset, and refuse connections for a moment, each time
+# a measured program leaves it without clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$TMP/display" \
     >"$TMP/xvfb.log" 2>&1 &
 XVFB_PID=$!
 for _ in $(seq 100); do
@@ -42,7 +44,11 @@ mkdir -m 700 "$TMP/runtime"
 export XDG_RUNTIME_DIR="$TMP/runtime"
 
 measure() { # program, output file
-    "$TMP/map_watch" "$SETTLE_MS" "$1" >>"$2" 2>>"$TMP/programs.log"
+    "$TMP/map_watch" "$SETTLE_MS" "$1" >>"$2" 2>>"$TMP/programs.log" || {
+        echo "footprint: measuring $1 failed:" >&2
+        tail -n 20 "$TMP/programs.log" >&2
+        exit 1
+    }
 }
 
 # One unrecorded run each fills the caches of the file system and of fontconfig.
