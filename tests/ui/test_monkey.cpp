@@ -168,7 +168,11 @@ struct Event {
     long index = 0;
     std::string what;
     Effect effect;
-    int pointerBefore = 0;       // the pointer just before the deciding press or key
+    // The pointer as the input leaves it unless its effect sets it: mode, and the image
+    // of the custom pointer. Not predicted along a drag.
+    int pointer = 0;
+    qint64 image = 0;
+    bool pointerKnown = true;
     const char* tally = nullptr; // counted in the statistics when the effect came true
 };
 
@@ -297,7 +301,8 @@ private:
         const frmHelp* helpInstance = frmHelp::Loaded();
         const bool mainBefore = frmMain::IsLoaded();
         const bool dialogBefore = frmFinished::IsLoaded();
-        event.pointerBefore = Platform::MousePointer();
+        event.pointer = Platform::MousePointer();
+        event.image = Platform::MouseIcon().cacheKey();
 
         if (frmFinished::IsLoaded()) {
             DialogEvent();
@@ -329,6 +334,7 @@ private:
             }
         };
         const Effect& effect = event.effect;
+        int expectedPointer = event.pointer;
         switch (effect.kind) {
         case Effect::None:
             expect(after == before, "the input changed the game");
@@ -345,22 +351,19 @@ private:
                 expect(after.cells == cells && OneMoveLater(before, after),
                        "not the move into cell " + std::to_string(effect.cell));
                 expect(refusals == 0, "a successful move beeped");
-                expect(ended || pointer == Platform::PointerDefault,
-                       "the pointer is not the default one after a move");
+                expectedPointer = Platform::PointerDefault;
                 expect(dialogs == (ended ? 1 : 0),
                        "result dialogs shown: " + std::to_string(dialogs));
             } else {
                 expect(after == before, "a refused move changed the game");
                 expect(refusals == 1,
                        "a refused move beeped " + std::to_string(refusals) + " times");
-                expect(pointer == event.pointerBefore, "a refused move changed the pointer");
             }
             break;
         case Effect::PlayAny:
             expect(OneMoveLater(before, after), "the automatic move played no single move");
             expect(refusals == 0, "the automatic move beeped");
-            expect(ended || pointer == Platform::PointerDefault,
-                   "the pointer is not the default one after the automatic move");
+            expectedPointer = Platform::PointerDefault;
             expect(dialogs == (ended ? 1 : 0), "result dialogs shown: " + std::to_string(dialogs));
             break;
         case Effect::NewGame:
@@ -374,9 +377,9 @@ private:
                    "a second rules window instead of the open one");
             expect(QApplication::activeWindow() == frmHelp::Loaded(),
                    "the rules window did not come to the front");
-            expect(pointer == (helpBefore ? event.pointerBefore : Platform::PointerDefault),
-                   helpBefore ? "the open rules window changed the pointer"
-                              : "loading the rules window left the pointer");
+            if (!helpBefore) {
+                expectedPointer = Platform::PointerDefault; // its Load
+            }
             expect(after == before, "opening the rules window changed the game");
             break;
         case Effect::Unload: {
@@ -393,6 +396,12 @@ private:
             }
             break;
         }
+        }
+        if (event.pointerKnown) {
+            expect(pointer == expectedPointer && (pointer != Platform::PointerCustom ||
+                                                  Platform::MouseIcon().cacheKey() == event.image),
+                   "pointer mode " + std::to_string(pointer) + " where " +
+                       std::to_string(expectedPointer) + " or its image belongs");
         }
         if (event.tally != nullptr && !stop_) {
             Count(event.tally);
@@ -605,10 +614,22 @@ private:
     // is up and active, as a user would, until the dialog has closed.
     void DriveDialog() {
         const QPointer<frmFinished> dialog = frmFinished::Loaded();
-        if (driving_ || dialog == nullptr || !dialog->isVisible() ||
-            QApplication::activeModalWidget() != dialog || QApplication::activeWindow() != dialog) {
+        if (driving_ || dialog == nullptr) {
             return;
         }
+        if (!dialog->isVisible() || QApplication::activeModalWidget() != dialog ||
+            QApplication::activeWindow() != dialog) {
+            // A dialog that never comes up would keep its modal loop, and the run, waiting.
+            if (!dialogWaiting_.isValid()) {
+                dialogWaiting_.start();
+            } else if (stop_ || dialogWaiting_.elapsed() > 5000) {
+                Fail("the result dialog did not come up as the active modal window");
+                dialogWaiting_.invalidate();
+                dialog->Unload();
+            }
+            return;
+        }
+        dialogWaiting_.invalidate();
         driving_ = true;
         if (!stop_) {
             Verify(); // the check right after the final move
@@ -766,14 +787,58 @@ private:
         Describe("click " + Where(window, position));
         current_->effect = EffectOfClick(window, under);
         current_->tally = tally;
-        QTest::mouseMove(window->windowHandle(), position);
-        current_->pointerBefore = Platform::MousePointer();
+        MovePointer(window, position);
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, position);
     }
 
     void MoveOver(QWidget* window, QPoint position) {
         Describe("move over " + Where(window, position));
+        MovePointer(window, position);
+    }
+
+    // Moves the mouse and checks the pointer as it must follow: over a cell the default
+    // pointer becomes that cell's image; over the main window's own surface the custom
+    // pointer becomes the default one; over the rules window's own surface any pointer does;
+    // over controls, the result dialog, and windows that take no input it stays.
+    void MovePointer(QWidget* window, QPoint position) {
+        Event& event = *current_;
+        QWidget* under = window->childAt(position);
+        frmMain* main = frmMain::Loaded();
+        const QPoint global = window->mapToGlobal(position);
+        // A mouse that stays where it is moves nothing; a window that takes no input is not
+        // told of the movement.
+        const bool reaches = global != mouse_ && TakesInput(window);
+        mouse_ = global;
+        if (reaches && window == main) {
+            auto* cell = qobject_cast<ControlLabel*>(under);
+            if (cell != nullptr && event.pointer == Platform::PointerDefault) {
+                event.pointer = Platform::PointerCustom;
+                event.image = ImageFor(main, cell->Index());
+            } else if (under == nullptr && event.pointer == Platform::PointerCustom) {
+                event.pointer = Platform::PointerDefault;
+            }
+        } else if (reaches && window == frmHelp::Loaded() && under == nullptr) {
+            event.pointer = Platform::PointerDefault;
+        }
         QTest::mouseMove(window->windowHandle(), position);
+        if (event.pointerKnown && (Platform::MousePointer() != event.pointer ||
+                                   (event.pointer == Platform::PointerCustom &&
+                                    Platform::MouseIcon().cacheKey() != event.image))) {
+            Fail("pointer mode " + std::to_string(Platform::MousePointer()) + " after " +
+                 event.what + ", where " + std::to_string(event.pointer) + " or its image belongs");
+        }
+    }
+
+    // The image the cell must show: X or O for the side to move where it may play, else the
+    // prohibition sign.
+    static qint64 ImageFor(const frmMain* main, int cell) {
+        const Game game = Game::Now();
+        const bool allowed =
+            game.state == modGame::GameRunning && game.cells[cell] == modGame::EmptyCell;
+        const PictureBox* box = !allowed                          ? main->picMoveNot
+                                : game.player == modGame::PlayerX ? main->picMoveXOk
+                                                                  : main->picMoveOOk;
+        return box->Picture().cacheKey();
     }
 
     // Pressed on a cell or a button, dragged and released anywhere: a click only when it
@@ -786,11 +851,15 @@ private:
         QWidget* pressed = main->childAt(from);
         Describe("press " + Where(main, from) + ", release " + Where(main, to));
         current_->effect = pressed == main->childAt(to) ? EffectOfClick(main, pressed) : Effect{};
+        current_->pointerKnown = false; // the pressed control follows the drag
         QTest::mouseMove(main->windowHandle(), from);
         QTest::mousePress(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
         QTest::mouseMove(main->windowHandle(), to);
-        current_->pointerBefore = Platform::MousePointer();
+        current_->pointer = Platform::MousePointer();
+        current_->image = Platform::MouseIcon().cacheKey();
+        current_->pointerKnown = true;
         QTest::mouseRelease(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, to);
+        mouse_ = main->mapToGlobal(to);
     }
 
     // A key goes to the active window, as from the keyboard; with none active, the user
@@ -1046,6 +1115,8 @@ private:
     Event* current_ = nullptr;
     bool stop_ = false;
     bool driving_ = false;
+    QElapsedTimer dialogWaiting_;
+    QPoint mouse_{-1, -1}; // where the mouse is, on the screen
 
     Game lastGame_;
     long refusalBeeps_ = 0;
