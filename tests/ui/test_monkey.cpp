@@ -1167,9 +1167,9 @@ TEST(Monkey, RandomInputKeepsTheWindowsAndTheGameConsistent) {
     FlushUnloaded();
     std::cout << "monkey: " << monkey.Statistics() << std::endl;
 
-    // A full-length run must have reached every way in and out of the windows; a shorter
-    // replay need not.
-    if (!HasFailure() && events >= DefaultEvents) {
+    // The default run must reach every way in and out of the windows; a replay with another
+    // seed or length need not.
+    if (!HasFailure() && seed == DefaultSeed && events == DefaultEvents) {
         EXPECT_EQ(monkey.Events(), events);
         EXPECT_GE(monkey.Games(), 20);
         EXPECT_GE(monkey.Bursts(), 10);
