@@ -169,9 +169,10 @@ short_definitely=$DEFINITELY short_indirectly=$INDIRECTLY
 session "$LONG_GAMES"
 long_definitely=$DEFINITELY long_indirectly=$INDIRECTLY
 
-echo "memcheck: $SHORT_GAMES games: definitely lost $short_definitely bytes, indirectly lost $short_indirectly bytes"
-echo "memcheck: $LONG_GAMES games: definitely lost $long_definitely bytes, indirectly lost $long_indirectly bytes"
-grep -h 'ERROR SUMMARY' "$E2E_TMP"/memcheck-*.log | sed 's/^==[0-9]*== /memcheck: /'
+for games in "$SHORT_GAMES" "$LONG_GAMES"; do
+    grep -E 'lost:|reachable:|ERROR SUMMARY' "$E2E_TMP/memcheck-$games.log" |
+        sed "s/^==[0-9]*== */memcheck: $games games: /"
+done
 if [ -s "$E2E_TMP/ours-$SHORT_GAMES.txt" ] || [ -s "$E2E_TMP/ours-$LONG_GAMES.txt" ]; then
     cat "$E2E_TMP/ours-$SHORT_GAMES.txt" "$E2E_TMP/ours-$LONG_GAMES.txt" >&2
     fail "memcheck found errors or lost blocks in the program's own code (above)"
