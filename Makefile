@@ -13,6 +13,8 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev lib
 	dpkg-dev file desktop-file-utils appstream binutils-mingw-w64-x86-64
 # The fuzz build: clang and its libFuzzer runtime.
 PACKAGES += clang libclang-rt-14-dev
+# The memcheck session of the real binary.
+PACKAGES += valgrind
 
 .PHONY: run test bench deps build clean
 
