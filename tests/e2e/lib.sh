@@ -38,10 +38,13 @@ start_app() {
     APP_PID=$!
 }
 
-# Prints the id of the mapped window with exactly this title, waiting up to 10 s.
+# How long the waits below last, in steps of 0.05 s: 10 s unless a test needs more.
+E2E_WAIT_STEPS=${E2E_WAIT_STEPS:-200}
+
+# Prints the id of the mapped window with exactly this title.
 wait_window() {
     local id
-    for _ in $(seq 200); do
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
         if [ -n "$id" ]; then
             echo "$id"
@@ -52,9 +55,9 @@ wait_window() {
     fail "no window \"$1\" appeared"
 }
 
-# Waits up to 10 s until no mapped window has this title.
+# Waits until no mapped window has this title.
 wait_window_gone() {
-    for _ in $(seq 200); do
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
         sleep 0.05
     done

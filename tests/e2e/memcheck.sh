@@ -17,29 +17,8 @@ if ldd "$TRIBOLO" | grep -q libasan; then
     exit 77
 fi
 
-# Under valgrind everything is slow: waits are long and poll.
-
-# Prints the id of the mapped window with exactly this title, waiting up to 60 s.
-await_window() {
-    local id
-    for _ in $(seq 600); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return
-        fi
-        sleep 0.1
-    done
-    fail "no window \"$1\" appeared"
-}
-
-await_gone() {
-    for _ in $(seq 600); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "window \"$1\" did not close"
-}
+# Under valgrind everything is slow: the waits for windows last up to 60 s.
+E2E_WAIT_STEPS=1200
 
 showing() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 
@@ -82,17 +61,17 @@ OK_Y=24
 
 open_rules() {
     key_to "$main" alt+r
-    help=$(await_window 'Tribolo Regle')
+    help=$(wait_window 'Tribolo Regle')
 }
 
 play_game() {
     local game=$1 help dialog
     open_rules
     key_to "$help" Return
-    await_gone 'Tribolo Regle'
+    wait_window_gone 'Tribolo Regle'
     open_rules
     click_in "$help" "$OK_X" "$OK_Y"
-    await_gone 'Tribolo Regle'
+    wait_window_gone 'Tribolo Regle'
 
     # The game is played beside the open rules window: one cell by hand, then the computer.
     open_rules
@@ -103,7 +82,7 @@ play_game() {
         key_to "$main" alt+a
         presses=$((presses + 1))
     done
-    dialog=$(await_window 'Fertig!')
+    dialog=$(wait_window 'Fertig!')
     key_to "$dialog" Escape
     showing 'Fertig!' || fail "game $game: Escape closed the result dialog"
     case $((game % 3)) in
@@ -111,9 +90,9 @@ play_game() {
     1) click_in "$dialog" "$OK_X" "$OK_Y" ;;
     2) key_to "$dialog" alt+o ;;
     esac
-    await_gone 'Fertig!'
+    wait_window_gone 'Fertig!'
     key_to "$help" alt+o
-    await_gone 'Tribolo Regle'
+    wait_window_gone 'Tribolo Regle'
     key_to "$main" alt+n
 }
 
@@ -122,7 +101,7 @@ session() {
     local games=$1 log=$E2E_TMP/memcheck-$1.log
     start_app valgrind --tool=memcheck --leak-check=full --child-silent-after-fork=yes \
         --log-file="$log" "$TRIBOLO"
-    main=$(await_window Tribolo)
+    main=$(wait_window Tribolo)
     await_idle
     for game in $(seq "$games"); do
         play_game "$game"
