@@ -156,9 +156,7 @@ Picture moveXPicture() {
 }
 
 // O pointer: a ring filling the picture, 2 pixels wide in the large image.
-Picture moveOPicture() {
-    return {std::nullopt, Black, {Ring{{16, 16}, 15, 2}}};
-}
+Picture moveOPicture() { return {std::nullopt, Black, {Ring{{16, 16}, 15, 2}}}; }
 
 // Prohibition sign: a thick ring crossed by a bar from its lower left to its upper
 // right. The bar's ends lie within the ring, so its square corners never show.

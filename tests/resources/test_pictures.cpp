@@ -31,9 +31,7 @@ const QStringList Icons{"tribolo.ico", "move_x.ico", "move_o.ico", "move_not.ico
 const std::array<int, 6> PngSizes{16, 32, 48, 64, 128, 256};
 const QString Svg = "icons/hicolor/scalable/apps/tribolo.svg";
 
-QString pngPath(int size) {
-    return QString("icons/hicolor/%1x%1/apps/tribolo.png").arg(size);
-}
+QString pngPath(int size) { return QString("icons/hicolor/%1x%1/apps/tribolo.png").arg(size); }
 
 QStringList allFiles() {
     QStringList files = Icons;
@@ -77,9 +75,7 @@ constexpr QRgb Black = 0xff000000;
 constexpr QRgb Yellow = 0xffffff00;
 constexpr QRgb Clear = 0x00000000;
 
-QRgb normalised(QRgb pixel) {
-    return qAlpha(pixel) == 0 ? Clear : pixel;
-}
+QRgb normalised(QRgb pixel) { return qAlpha(pixel) == 0 ? Clear : pixel; }
 
 // The colour an antialiased pixel comes nearest to; other tests see to it that the
 // crisp images hold nothing but these.
@@ -90,9 +86,7 @@ QRgb nearest(QRgb pixel) {
     return qRed(pixel) < 128 ? Black : Yellow;
 }
 
-bool isInk(const QImage& image, int x, int y) {
-    return image.pixel(x, y) == Black;
-}
+bool isInk(const QImage& image, int x, int y) { return image.pixel(x, y) == Black; }
 
 // Lengths of the runs of black pixels along one row or one column.
 enum class Along { Row, Column };
