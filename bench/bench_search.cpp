@@ -19,16 +19,21 @@ void SetUp(const std::vector<int>& cells) {
     }
 }
 
+// One automatic move from the position set up; gives its EvaluatePosition calls.
+std::uint64_t OneAutoMove() {
+    modGame::EvaluateCalls = 0;
+    std::int16_t row, column;
+    modGame::FindAutoMove(row, column);
+    benchmark::DoNotOptimize(row);
+    benchmark::DoNotOptimize(column);
+    return modGame::EvaluateCalls;
+}
+
 void AutoMove(benchmark::State& state, const std::vector<int>& cells) {
     SetUp(cells);
     std::uint64_t calls = 0;
     for (auto _ : state) {
-        modGame::EvaluateCalls = 0;
-        std::int16_t row, column;
-        modGame::FindAutoMove(row, column);
-        benchmark::DoNotOptimize(row);
-        benchmark::DoNotOptimize(column);
-        calls += modGame::EvaluateCalls;
+        calls += OneAutoMove();
     }
     state.counters["evaluations"] =
         benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
@@ -50,12 +55,7 @@ void AutoMoveOverAllSevenEmpty(benchmark::State& state) {
             state.PauseTiming();
             SetUp(cells);
             state.ResumeTiming();
-            modGame::EvaluateCalls = 0;
-            std::int16_t row, column;
-            modGame::FindAutoMove(row, column);
-            benchmark::DoNotOptimize(row);
-            benchmark::DoNotOptimize(column);
-            calls += modGame::EvaluateCalls;
+            calls += OneAutoMove();
         }
     }
     const auto moves = static_cast<double>(positions.size());

@@ -15,30 +15,16 @@ RUNS=${2:-11}
 SETTLE_MS=1000
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-TMP=$(mktemp -d)
-XVFB_PID=
-cleanup() {
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$TMP"
-}
-trap cleanup EXIT
+# The end-to-end tests' private Xvfb, and their clean-up of it and of the temporary folder.
+source "$HERE/../tests/e2e/lib.sh"
+TMP=$E2E_TMP
 
 # Both helpers are built here, with the flags a plain Qt program gets.
 g++ -std=c++20 -O2 -fPIC "$HERE/minimal_qt.cpp" -o "$TMP/minimal_qt" \
     $(pkg-config --cflags --libs Qt6Widgets)
 g++ -std=c++20 -O2 "$HERE/map_watch.cpp" -o "$TMP/map_watch" $(pkg-config --cflags --libs x11)
 
-# -noreset: the server would otherwise reset, and refuse connections for a moment, each time
-# a measured program leaves it without clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$TMP/display" \
-    >"$TMP/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$TMP/display" ] && break
-    sleep 0.05
-done
-[ -s "$TMP/display" ] || { echo "Xvfb did not start: $(cat "$TMP/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$TMP/display")"
+start_xvfb
 export QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$TMP/runtime"
 export XDG_RUNTIME_DIR="$TMP/runtime"

@@ -103,9 +103,6 @@ public:
     // Closes the window and discards it; the next use loads it afresh.
     void Unload();
 
-    QPushButton* DefaultButton() const { return defaultButton_; }
-    QPushButton* CancelButton() const { return cancelButton_; }
-
 signals:
     void Unloaded();
 
