@@ -1,6 +1,7 @@
 #include "frmfinished.h"
 
 #include "appearance.h"
+#include "beep.h"
 
 frmFinished::frmFinished() : Form(QStringLiteral("Fertig!"), 3255, 4890, 6525, 1665) {
     setWindowIcon(Appearance::ProgramPicture());

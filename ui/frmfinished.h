@@ -1,7 +1,7 @@
 // The modal result dialog shown at the end of every game.
 #pragma once
 
-#include "platform.h"
+#include "form.h"
 
 class frmFinished : public Form, public LoadOnUse<frmFinished> {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "frmhelp.h"
 
 #include "appearance.h"
+#include "pointer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The modeless rules window: how the game is operated, its rules, and about lines.
 #pragma once
 
-#include "platform.h"
+#include "form.h"
 
 #include <array>
 

@@ -1,9 +1,12 @@
 #include "frmmain.h"
 
 #include "appearance.h"
+#include "beep.h"
 #include "frmfinished.h"
 #include "frmhelp.h"
 #include "modgame.h"
+#include "platform.h"
+#include "pointer.h"
 
 #include <QKeyEvent>
 #include <QPainter>

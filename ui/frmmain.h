@@ -1,7 +1,7 @@
 // The main window: the board, the status line and the commands of the game.
 #pragma once
 
-#include "platform.h"
+#include "form.h"
 
 #include <array>
 #include <cstdint>

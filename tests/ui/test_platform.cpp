@@ -1,6 +1,5 @@
 // The platform layer: windows loaded on first use, the program's end, the screen-wide
 // pointer, the beep and the processing of pending events.
-#include "platform.h"
 #include "ui_test.h"
 
 #include <QCursor>

@@ -2,7 +2,10 @@
 // system interface as a window system would deliver them (modal blocking included).
 #pragma once
 
+#include "beep.h"
+#include "form.h"
 #include "platform.h"
+#include "pointer.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,0 +1,55 @@
+// The controls that Qt has no exact match for: labels that report clicks and movement
+// with their index, for control arrays such as the board's cells, and picture boxes.
+#pragma once
+
+#include <QIcon>
+#include <QLabel>
+#include <QString>
+
+namespace Platform {
+
+// Lets screen readers read a control label's value; called once at start-up.
+void InstallControlAccessibility();
+
+} // namespace Platform
+
+// A label that reports clicks and mouse movement, for control arrays such as the board's
+// cells. A disabled label reports nothing.
+class ControlLabel : public QLabel {
+    Q_OBJECT
+public:
+    ControlLabel(QWidget* parent, int index);
+    int Index() const { return index_; }
+
+    // What a screen reader speaks as the label's value, beside its accessible name.
+    void SetAccessibleValue(const QString& value);
+    const QString& AccessibleValue() const { return accessibleValue_; }
+
+signals:
+    void Click(int index);
+    void MouseMove(int index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    int index_;
+    bool pressed_ = false;
+    QString accessibleValue_;
+};
+
+// A picture box: holds an icon that code can read; shows its large image unscaled at
+// the top left corner on its background colour.
+class PictureBox : public QLabel {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent);
+    void SetPicture(const QIcon& picture);
+    const QIcon& Picture() const { return picture_; }
+    void SetBackColor(const QColor& color);
+
+private:
+    QIcon picture_;
+};

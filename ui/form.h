@@ -1,0 +1,99 @@
+// The windows of the program: a fixed dialog frame kept out of the task bar, geometry in
+// twips, Enter for the default button and Escape for the cancel button, a Load event on
+// first use, an unload that discards the window, and the end of the program with its
+// last window.
+#pragma once
+
+#include "controls.h"
+
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+namespace Platform {
+
+// Positions and sizes of the windows are given in twips: 1440 an inch, 15 to the
+// logical pixel at 96 dpi.
+constexpr int Twips(int twips) { return twips / 15; }
+
+// Windows loaded now; the program ends when this drops to zero.
+int LoadedFormCount();
+bool ProgramEnded();
+
+} // namespace Platform
+
+// A window of the program: fixed dialog frame, kept out of the task bar, geometry in
+// twips, Enter for its default button and Escape for its cancel button, a Load event on
+// first use and an unload that discards it. Each concrete window is reached through
+// LoadOnUse<T>::Use().
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    // Shows the window and returns once it has been unloaded; meanwhile no other window
+    // of the program takes input.
+    void ShowModal();
+    // Shows the window, or brings it to the front when it is showing already.
+    void ShowModeless();
+    // Closes the window and discards it; the next use loads it afresh.
+    void Unload();
+
+signals:
+    void Unloaded();
+
+protected:
+    // caption, and the client area's screen position and size in twips
+    Form(const QString& caption, int left, int top, int width, int height);
+
+    virtual void Form_Load() {}
+    // Movement over the window's own surface, never over one of its controls.
+    virtual void Form_MouseMove() {}
+    // May refuse the unload that the title bar's close command asks for.
+    virtual bool Form_QueryUnload() { return true; }
+    // A key that reached the window itself; true when handled.
+    virtual bool Form_KeyDown(QKeyEvent*) { return false; }
+
+    QLabel* NewLabel(int left, int top, int width, int height, const QString& caption);
+    QPushButton* NewButton(int left, int top, int width, int height, const QString& caption);
+    PictureBox* NewPictureBox(int left, int top, int width, int height);
+    void SetDefaultButton(QPushButton* button);
+    void SetCancelButton(QPushButton* button);
+    // The controls that take the focus, in tab order; the first enabled one gets the
+    // focus when the window opens.
+    void SetTabOrder(std::vector<QWidget*> order);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    template <class T> friend class LoadOnUse;
+    void Load();
+
+    QPushButton* defaultButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    std::vector<QWidget*> tabOrder_;
+    bool loaded_ = false;
+    bool shownOnce_ = false;
+};
+
+// The one instance of window T: created and loaded by its first use, forgotten when it
+// unloads.
+template <class T> class LoadOnUse {
+public:
+    static T& Use() {
+        if (instance_ == nullptr) {
+            instance_ = new T;
+            QObject::connect(instance_, &Form::Unloaded, [] { instance_ = nullptr; });
+            instance_->Load();
+        }
+        return *instance_;
+    }
+    static bool IsLoaded() { return instance_ != nullptr; }
+    static T* Loaded() { return instance_; }
+
+private:
+    static inline T* instance_ = nullptr;
+};
