@@ -15,6 +15,9 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev lib
 PACKAGES += clang libclang-rt-14-dev
 # The memcheck session of the real binary.
 PACKAGES += valgrind
+# The packaging checks: Debian's package checker, the manual page rendered as man shows
+# it, and Debian's parser of machine-readable copyright files.
+PACKAGES += lintian man-db python3-debian
 
 .PHONY: run test bench deps build clean
 

@@ -13,4 +13,4 @@ trap 'rm -rf "$root"' EXIT
 
 "$cmake" --install "$build" --prefix "$root/usr" >/dev/null
 check_tree "$root/usr" "$root" "$version"
-echo "install: $(wc -l <"$PACKAGING_DIR/installed_files.txt") files in place"
+echo "install: the $(readme_files | wc -l) files of the README's table in place"

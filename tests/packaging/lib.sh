@@ -2,6 +2,7 @@
 # that set `set -euo pipefail`.
 
 PACKAGING_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+README=$PACKAGING_DIR/../../README.md
 APP_ID=ch.tribolo.Tribolo
 
 fail() {
@@ -14,30 +15,55 @@ desktop_key() {
     sed -n "/^\[Desktop Entry\]/,/^\[/s/^$2=//p" "$1" | head -n1
 }
 
-# Checks the installed tree under PREFIX (the directory that holds bin/ and share/):
-# exactly the expected files, the menu entry pointing at the installed binary and
-# icons, every icon of the size its folder names, and the metainfo valid together with
-# the desktop entry beside it, with VERSION as its release. TREE_ROOT is the root that
-# appstreamcli looks into.
+# The installed files that the README's table headed "| Path | What |" lists, relative to
+# the prefix, one a line. A path with <N> in it stands for one file for each N of the
+# "N = 16, 32, ..." in its row.
+readme_files() {
+    awk '
+        /^\| Path \| What \|/ { table = 1; next }
+        table && !/^\|/ { exit }
+        table && /^\| `/ {
+            split($0, cells, "`")
+            path = cells[2]
+            if (path !~ /<N>/) { print path; next }
+            if (!match($0, /N = [0-9, ]+/)) { print "no N = ... in: " $0 >"/dev/stderr"; exit 1 }
+            list = substr($0, RSTART + 4, RLENGTH - 4)
+            gsub(/ /, "", list)
+            count = split(list, values, ",")
+            for (i = 1; i <= count; i++) {
+                file = path
+                gsub(/<N>/, values[i], file)
+                print file
+            }
+        }' "$README"
+}
+
+# Checks the installed tree under PREFIX (the directory that holds games/ and share/):
+# exactly the files of the README's table, the menu entry pointing at the installed game
+# and icons, every icon of the size its folder names, and the metainfo valid together
+# with the desktop entry beside it, with VERSION as its release. TREE_ROOT is the root
+# that appstreamcli looks into.
 check_tree() {
     local prefix=$1 tree_root=$2 version=$3
     local expected actual
-    expected=$(sort "$PACKAGING_DIR/installed_files.txt")
+    expected=$(readme_files | sort)
+    [ -n "$expected" ] || fail "no table of installed files in $README"
     actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
     [ "$actual" = "$expected" ] ||
-        fail "installed files differ from the expected list:
+        fail "installed files differ from the README's table (< README, > installed):
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 
-    [ -x "$prefix/bin/tribolo" ] || fail "bin/tribolo is not executable"
-    file -b "$prefix/bin/tribolo" | grep -q '^ELF 64-bit LSB pie executable' ||
-        fail "bin/tribolo is no executable: $(file -b "$prefix/bin/tribolo")"
+    [ -x "$prefix/games/tribolo" ] || fail "games/tribolo is not executable"
+    file -b "$prefix/games/tribolo" | grep -q '^ELF 64-bit LSB pie executable' ||
+        fail "games/tribolo is no executable: $(file -b "$prefix/games/tribolo")"
 
     local desktop=$prefix/share/applications/$APP_ID.desktop
     local exec icon
     exec=$(desktop_key "$desktop" Exec)
     icon=$(desktop_key "$desktop" Icon)
-    [ "$exec" = tribolo ] || fail "Exec=$exec, expected the installed binary tribolo"
-    [ -x "$prefix/bin/$exec" ] || fail "Exec=$exec names no installed binary"
+    # Started by name: Debian has /usr/games and /usr/local/games on its users' PATH.
+    [ "$exec" = tribolo ] || fail "Exec=$exec, expected the installed game tribolo"
+    [ -x "$prefix/games/$exec" ] || fail "Exec=$exec names no installed game"
 
     local size png info
     for size in 16 32 48 64 128 256; do
