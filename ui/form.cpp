@@ -62,6 +62,8 @@ void Form::Unload() {
     Platform::FormUnloaded();
 }
 
+void Form::Refresh() { repaint(); }
+
 void Form::ShowModal() {
     // The window that was active gets the keyboard back afterwards, as from a dialog.
     const QPointer<QWidget> previous = QApplication::activeWindow();
