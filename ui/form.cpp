@@ -79,6 +79,10 @@ void Form::ShowModal() {
 }
 
 void Form::ShowModeless() {
+    // A window that the window manager has minimised comes back as it was.
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
     if (isVisible()) {
         raise();
     }
