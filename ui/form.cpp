@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include "x11frame.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -165,6 +167,7 @@ void Form::closeEvent(QCloseEvent* event) {
 }
 
 void Form::showEvent(QShowEvent* event) {
+    Platform::SetX11FixedFrame(this);
     QWidget::showEvent(event);
     if (shownOnce_) {
         return;
