@@ -9,7 +9,7 @@ CMAKE_FLAGS += -DTRIBOLO_WERROR=ON
 endif
 
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xdotool libx11-dev libxfixes-dev fonts-liberation2 fonts-dejavu-core \
+	xvfb xdotool x11-utils libx11-dev libxcb1-dev libxfixes-dev fonts-liberation2 fonts-dejavu-core \
 	dpkg-dev file desktop-file-utils appstream binutils-mingw-w64-x86-64
 # The fuzz build: clang and its libFuzzer runtime.
 PACKAGES += clang libclang-rt-14-dev

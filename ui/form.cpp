@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include "x11frame.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -62,6 +64,8 @@ void Form::Unload() {
     Platform::FormUnloaded();
 }
 
+void Form::Refresh() { repaint(); }
+
 void Form::ShowModal() {
     // The window that was active gets the keyboard back afterwards, as from a dialog.
     const QPointer<QWidget> previous = QApplication::activeWindow();
@@ -77,6 +81,10 @@ void Form::ShowModal() {
 }
 
 void Form::ShowModeless() {
+    // A window that the window manager has minimised comes back as it was.
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
     if (isVisible()) {
         raise();
     }
@@ -159,6 +167,7 @@ void Form::closeEvent(QCloseEvent* event) {
 }
 
 void Form::showEvent(QShowEvent* event) {
+    Platform::SetX11FixedFrame(this);
     QWidget::showEvent(event);
     if (shownOnce_) {
         return;

@@ -38,6 +38,9 @@ public:
     void ShowModeless();
     // Closes the window and discards it; the next use loads it afresh.
     void Unload();
+    // Paints the window with its controls now and hands the picture to the window system,
+    // instead of when the program next waits for events.
+    void Refresh();
 
 signals:
     void Unloaded();

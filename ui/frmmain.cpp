@@ -205,7 +205,9 @@ void frmMain::PlayAt(std::int16_t row, std::int16_t column) {
     if (modGame::GameState == modGame::GameRunning) {
         return;
     }
-    // Using the dialog's label loads it, and its Load beeps, before it is shown.
+    // The finished board and the result are on the screen before the dialog beeps: using
+    // its label loads it, and its Load beeps, before it is shown.
+    Refresh();
     frmFinished::Use().lblFinished->setText(ResultText());
     frmFinished::Use().ShowModal();
 }

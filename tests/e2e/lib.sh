@@ -88,6 +88,8 @@ focus_window() {
 # the first one at (16, 88).
 cell_x() { echo $((16 + 44 + 104 * ($1 % 3))); }
 cell_y() { echo $((88 + 44 + 104 * ($1 / 3))); }
+# The cell's area as x,y,width,height.
+cell_area() { echo "$((16 + 104 * ($1 % 3))),$((88 + 104 * ($1 / 3))),89,89"; }
 
 click_cell() {
     xdotool mousemove --sync --window "$1" "$(cell_x "$2")" "$(cell_y "$2")" click 1

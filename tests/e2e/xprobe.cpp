@@ -1,18 +1,60 @@
-// Reads the X server's current pointer image (XFixes) for the end-to-end tests.
-//   xprobe cursor             prints the image's size, hot spot and a checksum
-//   xprobe cursor-is ICON     exits 0 when the image is the 32 x 32 image of ICON
+// Asks the X server what the user gets, for the end-to-end tests.
+//   xprobe cursor             prints the pointer image's size, hot spot and a checksum
+//   xprobe cursor-is ICON     exits 0 when the pointer image is the 32 x 32 image of ICON
+//   xprobe frame WINDOW ICON  prints the window's frame as the server holds it: task bar,
+//                             Motif functions and decorations, size limits, and whether its
+//                             icon is the 32 x 32 image of ICON
+//   xprobe wm ICON            a minimal window manager: maps and configures windows as asked,
+//                             iconifies on WM_CHANGE_STATE, and prints each window's frame
+//                             when it asks to be mapped; prints "ready" once it runs
+//   xprobe paint-at-bell WINDOW STATUS EMPTY MARKED [PLAYED...]
+//                             waits until the PLAYED cells show their marks, prints
+//                             "listening", and at the next bell checks that the EMPTY cell
+//                             already shows the MARKED cell's mark and the STATUS line has
+//                             changed; rectangles are x,y,width,height in the window
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <sys/select.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
+
+// The 32 x 32 image of an .ico file, or a null image.
+QImage IconImage32(const char* path) {
+    QImageReader reader(QString::fromLocal8Bit(path));
+    QImage image;
+    do {
+        image = reader.read();
+    } while (!image.isNull() && image.size() != QSize(32, 32) && reader.jumpToNextImage());
+    if (image.size() != QSize(32, 32)) {
+        std::fprintf(stderr, "xprobe: no 32 x 32 image in %s\n", path);
+        return QImage();
+    }
+    return image;
+}
+
+Display* OpenDisplay() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "xprobe: cannot open the display\n");
+    }
+    return display;
+}
 
 struct CursorImage {
     int width = 0, height = 0, xhot = 0, yhot = 0;
@@ -20,9 +62,8 @@ struct CursorImage {
 };
 
 bool ReadCursor(CursorImage& cursor) {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenDisplay();
     if (display == nullptr) {
-        std::fprintf(stderr, "xprobe: cannot open the display\n");
         return false;
     }
     XFixesCursorImage* image = XFixesGetCursorImage(display);
@@ -46,14 +87,9 @@ bool ReadCursor(CursorImage& cursor) {
     return true;
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    // Reading the .ico needs Qt's image plugins, not a window system.
-    qputenv("QT_QPA_PLATFORM", "minimal");
-    QGuiApplication app(argc, argv);
+int CursorProbe(int argc, char* argv[]) {
     CursorImage cursor;
-    if (argc < 2 || !ReadCursor(cursor)) {
+    if (!ReadCursor(cursor)) {
         return 2;
     }
     if (std::strcmp(argv[1], "cursor") == 0) {
@@ -67,21 +103,368 @@ int main(int argc, char* argv[]) {
                     cursor.yhot, sum);
         return 0;
     }
-    if (std::strcmp(argv[1], "cursor-is") == 0 && argc == 3) {
-        QImageReader reader(QString::fromLocal8Bit(argv[2]));
-        QImage expected;
-        do {
-            expected = reader.read();
-        } while (!expected.isNull() && expected.size() != QSize(32, 32) &&
-                 reader.jumpToNextImage());
-        if (expected.size() != QSize(32, 32)) {
-            std::fprintf(stderr, "xprobe: no 32 x 32 image in %s\n", argv[2]);
+    if (argc != 3) {
+        return 2;
+    }
+    QImage expected = IconImage32(argv[2]);
+    if (expected.isNull()) {
+        return 2;
+    }
+    expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool same = cursor.width == 32 && cursor.height == 32 && cursor.xhot == 16 &&
+                      cursor.yhot == 16 && cursor.pixels == expected;
+    return same ? 0 : 1;
+}
+
+// ---- Window frames
+
+// A property of 32-bit items, which Xlib hands out in longs; empty when it is missing or
+// of another type.
+std::vector<unsigned long> Property32(Display* display, Window window, const char* name,
+                                      Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1 << 20, False,
+                           type, &actualType, &format, &count, &after, &data) == Success &&
+        actualType == type && format == 32) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        items.assign(longs, longs + count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return items;
+}
+
+struct Bit {
+    unsigned long value;
+    const char* name;
+};
+
+std::string BitNames(unsigned long bits, const std::vector<Bit>& names) {
+    std::string text;
+    for (const Bit& bit : names) {
+        if ((bits & bit.value) != 0) {
+            if (!text.empty()) {
+                text += ',';
+            }
+            text += bit.name;
+        }
+    }
+    return text.empty() ? "none" : text;
+}
+
+// One line: "taskbar=skip functions=move,close decorations=border,title,menu
+// size=436x402..436x402 icon=program" for a fixed dialog frame with the program picture.
+std::string FrameSummary(Display* display, Window window, const QImage& picture) {
+    std::string summary = "taskbar=shown";
+    const Atom skipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    for (unsigned long state : Property32(display, window, "_NET_WM_STATE", XA_ATOM)) {
+        if (state == skipTaskbar) {
+            summary = "taskbar=skip";
+        }
+    }
+
+    // flags, functions, decorations, input mode, status
+    const std::vector<unsigned long> motif = Property32(
+        display, window, "_MOTIF_WM_HINTS", XInternAtom(display, "_MOTIF_WM_HINTS", False));
+    const bool functions = motif.size() >= 3 && (motif[0] & 1) != 0;
+    const bool decorations = motif.size() >= 3 && (motif[0] & 2) != 0;
+    summary += " functions=" + (functions ? BitNames(motif[1], {{1, "all"},
+                                                                {2, "resize"},
+                                                                {4, "move"},
+                                                                {8, "minimize"},
+                                                                {16, "maximize"},
+                                                                {32, "close"}})
+                                          : std::string("unset"));
+    summary += " decorations=" + (decorations ? BitNames(motif[2], {{1, "all"},
+                                                                    {2, "border"},
+                                                                    {4, "resizeh"},
+                                                                    {8, "title"},
+                                                                    {16, "menu"},
+                                                                    {32, "minimize"},
+                                                                    {64, "maximize"}})
+                                              : std::string("unset"));
+
+    XSizeHints hints{};
+    long supplied = 0;
+    const bool hinted = XGetWMNormalHints(display, window, &hints, &supplied) != 0;
+    auto size = [](bool given, int width, int height) {
+        return given ? std::to_string(width) + "x" + std::to_string(height) : std::string("none");
+    };
+    summary +=
+        " size=" + size(hinted && (hints.flags & PMinSize), hints.min_width, hints.min_height) +
+        ".." + size(hinted && (hints.flags & PMaxSize), hints.max_width, hints.max_height);
+
+    // _NET_WM_ICON: width, height and width x height ARGB values, for each image.
+    const std::vector<unsigned long> icon =
+        Property32(display, window, "_NET_WM_ICON", XA_CARDINAL);
+    std::string found = "none";
+    for (std::size_t at = 0; at + 2 <= icon.size();) {
+        const unsigned long width = icon[at], height = icon[at + 1];
+        if (width == 0 || height == 0 || at + 2 + width * height > icon.size()) {
+            break;
+        }
+        if (width == 32 && height == 32) {
+            QImage image(32, 32, QImage::Format_ARGB32);
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < 32; ++x) {
+                    image.setPixel(x, y, static_cast<QRgb>(icon[at + 2 + y * 32 + x]));
+                }
+            }
+            found = image == picture.convertToFormat(QImage::Format_ARGB32) ? "program" : "other";
+        }
+        at += 2 + width * height;
+    }
+    return summary + " icon=" + found;
+}
+
+int Frame(char* argv[]) {
+    const QImage picture = IconImage32(argv[3]);
+    Display* display = OpenDisplay();
+    if (picture.isNull() || display == nullptr) {
+        return 2;
+    }
+    const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    std::printf("%s\n", FrameSummary(display, window, picture).c_str());
+    XCloseDisplay(display);
+    return 0;
+}
+
+bool redirectRefused = false;
+
+// A window manager does not stop for errors about windows that have just gone; only
+// being refused the redirection, because another one runs, counts.
+int NoteError(Display*, XErrorEvent* error) {
+    if (error->error_code == BadAccess) {
+        redirectRefused = true;
+    }
+    return 0;
+}
+
+void SetWmState(Display* display, Window window, long state) {
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const long value[2] = {state, None};
+    XChangeProperty(display, window, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value), 2);
+}
+
+// What a window manager does that the program meets: it reads a window's frame when the
+// window asks to be mapped, maps it, honours its configure requests, and iconifies it on
+// the ICCCM request that `xdotool windowminimize` sends. Mapping an iconic window again
+// restores it.
+int WindowManager(char* argv[]) {
+    const QImage picture = IconImage32(argv[2]);
+    Display* display = OpenDisplay();
+    if (picture.isNull() || display == nullptr) {
+        return 2;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    XSetErrorHandler(NoteError);
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(display, False);
+    if (redirectRefused) {
+        std::fprintf(stderr, "xprobe: another window manager is running\n");
+        return 2;
+    }
+    const Atom changeState = XInternAtom(display, "WM_CHANGE_STATE", False);
+    std::printf("ready\n");
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapRequest) {
+            const Window window = event.xmaprequest.window;
+            char* title = nullptr;
+            XFetchName(display, window, &title);
+            std::printf("map \"%s\" %s\n", title != nullptr ? title : "",
+                        FrameSummary(display, window, picture).c_str());
+            if (title != nullptr) {
+                XFree(title);
+            }
+            SetWmState(display, window, NormalState);
+            XMapWindow(display, window);
+        } else if (event.type == ConfigureRequest) {
+            const XConfigureRequestEvent& request = event.xconfigurerequest;
+            XWindowChanges changes{
+                request.x,     request.y,     request.width, request.height, request.border_width,
+                request.above, request.detail};
+            XConfigureWindow(display, request.window, static_cast<unsigned>(request.value_mask),
+                             &changes);
+        } else if (event.type == ClientMessage && event.xclient.message_type == changeState &&
+                   event.xclient.data.l[0] == IconicState) {
+            SetWmState(display, event.xclient.window, IconicState);
+            XUnmapWindow(display, event.xclient.window);
+        }
+        XFlush(display);
+    }
+}
+
+// ---- The picture at the bell
+
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+bool ParseArea(const char* text, Area& area) {
+    return std::sscanf(text, "%d,%d,%d,%d", &area.x, &area.y, &area.width, &area.height) == 4;
+}
+
+// What the server shows of the area of the window now.
+QImage Snapshot(Display* display, Window window, const Area& area) {
+    XImage* image = XGetImage(display, window, area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    QImage pixels(area.width, area.height, QImage::Format_RGB32);
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            pixels.setPixel(x, y, image != nullptr ? static_cast<QRgb>(XGetPixel(image, x, y)) : 0);
+        }
+    }
+    if (image != nullptr) {
+        XDestroyImage(image);
+    }
+    return pixels;
+}
+
+// Asks for the server's XKB bell events; their event type is xkbEventBase.
+bool SelectBellEvents(Display* display, int& xkbEventBase) {
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display, &opcode, &xkbEventBase, &error, &major, &minor) ||
+        !XkbSelectEvents(display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask)) {
+        std::fprintf(stderr, "xprobe: no XKB bell events\n");
+        return false;
+    }
+    return true;
+}
+
+// Waits up to the time for an XKB bell event; false when none came.
+bool WaitForBell(Display* display, int xkbEventBase, std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == xkbEventBase &&
+                reinterpret_cast<XkbEvent*>(&event)->any.xkb_type == XkbBellNotify) {
+                return true;
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        fd_set connection;
+        FD_ZERO(&connection);
+        FD_SET(ConnectionNumber(display), &connection);
+        timeval timeout{static_cast<time_t>(left.count() / 1000000),
+                        static_cast<suseconds_t>(left.count() % 1000000)};
+        select(ConnectionNumber(display) + 1, &connection, nullptr, nullptr, &timeout);
+    }
+}
+
+int PaintAtBell(Display* display, int argc, char* argv[]) {
+    const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    Area status, empty, marked;
+    std::vector<Area> played;
+    if (!ParseArea(argv[3], status) || !ParseArea(argv[4], empty) || !ParseArea(argv[5], marked)) {
+        return 2;
+    }
+    played.push_back(marked);
+    for (int i = 6; i < argc; ++i) {
+        if (!ParseArea(argv[i], played.emplace_back())) {
             return 2;
         }
-        expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const bool same = cursor.width == 32 && cursor.height == 32 && cursor.xhot == 16 &&
-                          cursor.yhot == 16 && cursor.pixels == expected;
-        return same ? 0 : 1;
+    }
+    int xkbEventBase = 0;
+    if (!SelectBellEvents(display, xkbEventBase)) {
+        return 2;
+    }
+
+    // The board before the last move: every played cell painted with its mark.
+    const auto settled = [&] {
+        const QImage free = Snapshot(display, window, empty);
+        for (const Area& cell : played) {
+            if (Snapshot(display, window, cell) == free) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!settled()) {
+        if (std::chrono::steady_clock::now() > patience) {
+            std::fprintf(stderr, "xprobe: the played cells never showed their marks\n");
+            return 1;
+        }
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const QImage statusBefore = Snapshot(display, window, status);
+    const QImage mark = Snapshot(display, window, marked);
+    XSync(display, True); // listen from here on
+    std::printf("listening\n");
+    std::fflush(stdout);
+
+    if (!WaitForBell(display, xkbEventBase, std::chrono::seconds(10))) {
+        std::fprintf(stderr, "xprobe: no bell\n");
+        return 1;
+    }
+    const auto bell = std::chrono::steady_clock::now();
+    const bool cellPainted = Snapshot(display, window, empty) == mark;
+    const bool statusPainted = Snapshot(display, window, status) != statusBefore;
+    if (cellPainted && statusPainted) {
+        std::printf("painted before the bell\n");
+        return 0;
+    }
+    // How late the picture comes tells what went wrong.
+    while (Snapshot(display, window, empty) != mark ||
+           Snapshot(display, window, status) == statusBefore) {
+        if (std::chrono::steady_clock::now() - bell > std::chrono::seconds(5)) {
+            break;
+        }
+    }
+    const auto late = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - bell);
+    std::printf("at the bell the %s not painted yet; painted %.1f ms later\n",
+                !cellPainted && !statusPainted ? "last mark and the status line were"
+                : !cellPainted                 ? "last mark was"
+                                               : "status line was",
+                static_cast<double>(late.count()) / 1000.0);
+    return 1;
+}
+
+int PaintAtBell(int argc, char* argv[]) {
+    Display* display = OpenDisplay();
+    if (display == nullptr) {
+        return 2;
+    }
+    const int result = PaintAtBell(display, argc, argv);
+    XCloseDisplay(display);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Reading the .ico needs Qt's image plugins, not a window system.
+    qputenv("QT_QPA_PLATFORM", "minimal");
+    QGuiApplication app(argc, argv);
+    const std::string command = argc >= 2 ? argv[1] : "";
+    if ((command == "cursor" && argc == 2) || command == "cursor-is") {
+        return CursorProbe(argc, argv);
+    }
+    if (command == "frame" && argc == 4) {
+        return Frame(argv);
+    }
+    if (command == "wm" && argc == 3) {
+        return WindowManager(argv);
+    }
+    if (command == "paint-at-bell" && argc >= 6) {
+        return PaintAtBell(argc, argv);
     }
     return 2;
 }

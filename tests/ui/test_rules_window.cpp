@@ -124,6 +124,17 @@ TEST_F(RulesWindowTest, OneInstanceBroughtToTheFrontAndLoadedAfreshAfterAClose) 
     EXPECT_NE(second.lblRule[0]->text(), QStringLiteral("scribbled"));
 }
 
+TEST_F(RulesWindowTest, RegleRestoresItWhenMinimised) {
+    frmHelp& help = OpenRules();
+    help.setWindowState(Qt::WindowMinimized); // as a window manager leaves it
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    AccessKey(main_, Qt::Key_R);
+    EXPECT_EQ(frmHelp::Loaded(), &help);
+    EXPECT_FALSE(help.isMinimized());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&help));
+}
+
 TEST_F(RulesWindowTest, OkAndTheCloseCommandCloseIt) {
     Click(OpenRules().butOK);
     EXPECT_FALSE(frmHelp::IsLoaded());
