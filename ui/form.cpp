@@ -45,6 +45,13 @@ Form::Form(const QString& caption, int left, int top, int width, int height)
     setMouseTracking(true);
 }
 
+// QWidget's destructor still clears the focus and reports it, after the Form is gone.
+Form::~Form() {
+    if (QWindow* handle = windowHandle()) {
+        disconnect(handle, nullptr, this, nullptr);
+    }
+}
+
 void Form::Load() {
     loaded_ = true;
     Platform::FormLoaded();

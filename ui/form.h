@@ -52,6 +52,7 @@ signals:
 protected:
     // caption, and the client area's screen position and size in twips
     Form(const QString& caption, int left, int top, int width, int height);
+    ~Form() override;
 
     virtual void Form_Load() {}
     // Movement over the window's own surface, never over one of its controls.
