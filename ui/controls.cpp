@@ -3,8 +3,18 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QShortcutEvent>
 
 namespace {
+
+// The focus mark of buttons and picture boxes: a dotted rectangle in the text colour,
+// drawn whenever the control has the focus, not only after a key has moved it there.
+void DrawFocusRectangle(QWidget* control, QRect rectangle) {
+    QPainter painter(control);
+    painter.setPen(QPen(control->palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(rectangle.adjusted(0, 0, -1, -1));
+}
 
 // Control labels speak their value too, such as the mark in a board cell.
 class ControlLabelAccessible : public QAccessibleWidget {
@@ -56,10 +66,36 @@ void ControlLabel::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+// Qt would treat the second press as a press of its own: a click on the cell just played.
+void ControlLabel::mouseDoubleClickEvent(QMouseEvent*) {}
+
 void ControlLabel::mouseMoveEvent(QMouseEvent*) { emit MouseMove(index_); }
+
+CommandButton::CommandButton(const QString& caption, QWidget* parent)
+    : QPushButton(caption, parent) {
+    setAutoDefault(false);
+}
+
+bool CommandButton::event(QEvent* event) {
+    // Qt clicks through a 100 ms press animation, so that a click on the board right
+    // after Alt+N would land on the old game and be wiped by the late new game.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        click();
+        return true;
+    }
+    return QPushButton::event(event);
+}
+
+void CommandButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (hasFocus()) {
+        DrawFocusRectangle(this, rect().adjusted(4, 4, -4, -4));
+    }
+}
 
 PictureBox::PictureBox(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void PictureBox::SetPicture(const QIcon& picture) {
@@ -72,4 +108,11 @@ void PictureBox::SetBackColor(const QColor& color) {
     colours.setColor(QPalette::Window, color);
     setPalette(colours);
     setAutoFillBackground(true);
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        DrawFocusRectangle(this, rect());
+    }
 }

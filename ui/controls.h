@@ -1,9 +1,11 @@
 // The controls that Qt has no exact match for: labels that report clicks and movement
-// with their index, for control arrays such as the board's cells, and picture boxes.
+// with their index, for control arrays such as the board's cells, command buttons whose
+// access key clicks at once, and picture boxes.
 #pragma once
 
 #include <QIcon>
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
 
 namespace Platform {
@@ -14,7 +16,7 @@ void InstallControlAccessibility();
 } // namespace Platform
 
 // A label that reports clicks and mouse movement, for control arrays such as the board's
-// cells. A disabled label reports nothing.
+// cells. A disabled label reports nothing; the second press of a double click is no click.
 class ControlLabel : public QLabel {
     Q_OBJECT
 public:
@@ -32,6 +34,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
@@ -40,8 +43,22 @@ private:
     QString accessibleValue_;
 };
 
+// A command button: the default frame marks the button that Enter clicks (the window
+// sets it), a dotted rectangle marks the focus, and Alt with its access key clicks it at
+// once, before any input that follows is handled.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    CommandButton(const QString& caption, QWidget* parent);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A picture box: holds an icon that code can read; shows its large image unscaled at
-// the top left corner on its background colour.
+// the top left corner on its background colour. A visible one takes the focus and then
+// shows a dotted rectangle on its edge.
 class PictureBox : public QLabel {
     Q_OBJECT
 public:
@@ -49,6 +66,9 @@ public:
     void SetPicture(const QIcon& picture);
     const QIcon& Picture() const { return picture_; }
     void SetBackColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QIcon picture_;

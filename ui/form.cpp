@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWindow>
 
 namespace Platform {
 
@@ -44,6 +45,13 @@ Form::Form(const QString& caption, int left, int top, int width, int height)
                 Platform::Twips(height));
     setFixedSize(Platform::Twips(width), Platform::Twips(height));
     setMouseTracking(true);
+}
+
+// QWidget's destructor still clears the focus and reports it, after the Form is gone.
+Form::~Form() {
+    if (QWindow* handle = windowHandle()) {
+        disconnect(handle, nullptr, this, nullptr);
+    }
 }
 
 void Form::Load() {
@@ -101,10 +109,9 @@ QLabel* Form::NewLabel(int left, int top, int width, int height, const QString& 
 }
 
 QPushButton* Form::NewButton(int left, int top, int width, int height, const QString& caption) {
-    auto* button = new QPushButton(caption, this);
+    auto* button = new CommandButton(caption, this);
     button->setGeometry(Platform::Twips(left), Platform::Twips(top), Platform::Twips(width),
                         Platform::Twips(height));
-    button->setAutoDefault(false);
     button->setAttribute(Qt::WA_NoMousePropagation);
     return button;
 }
@@ -119,7 +126,7 @@ PictureBox* Form::NewPictureBox(int left, int top, int width, int height) {
 
 void Form::SetDefaultButton(QPushButton* button) {
     defaultButton_ = button;
-    button->setDefault(true);
+    ShowEnterButton();
 }
 
 void Form::SetCancelButton(QPushButton* button) { cancelButton_ = button; }
@@ -128,7 +135,54 @@ void Form::SetTabOrder(std::vector<QWidget*> order) {
     for (std::size_t i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
+    for (QWidget* control : order) {
+        control->installEventFilter(this);
+    }
     tabOrder_ = std::move(order);
+}
+
+void Form::FocusMoved(QObject* object) {
+    // Disabling the window takes the focus from its control, which keeps it all the same.
+    if (object == nullptr || object == this) {
+        return;
+    }
+    focusControl_ = qobject_cast<QWidget*>(object);
+    ShowEnterButton();
+}
+
+QPushButton* Form::EnterButton() const {
+    auto* focused = qobject_cast<QPushButton*>(focusControl_.data());
+    return focused != nullptr ? focused : defaultButton_;
+}
+
+void Form::ShowEnterButton() {
+    QPushButton* enter = EnterButton();
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setDefault(button == enter);
+    }
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    auto* control = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::EnabledChange && control == focusControl_ &&
+        control->isEnabled() && focusWidget() == nullptr) {
+        // Disabling the window took the focus from it; Qt would not give it back.
+        control->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
+}
+
+// Qt asks this when the focused control is disabled, as well as for Tab and Shift+Tab.
+// It would move the focus on to the next control in tab order, where Enter might end
+// the program; the default button is where Enter belongs.
+bool Form::focusNextPrevChild(bool next) {
+    QWidget* focused = focusWidget();
+    if (focused != nullptr && !focused->isEnabled() && defaultButton_ != nullptr &&
+        defaultButton_ != focused && defaultButton_->isEnabled()) {
+        defaultButton_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Form::keyPressEvent(QKeyEvent* event) {
@@ -138,9 +192,7 @@ void Form::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        // A focused button takes Enter itself; otherwise the default button does.
-        auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        QPushButton* target = focused != nullptr ? focused : defaultButton_;
+        QPushButton* target = EnterButton();
         if (target != nullptr && target->isEnabled()) {
             target->click();
         }
@@ -173,6 +225,8 @@ void Form::showEvent(QShowEvent* event) {
         return;
     }
     shownOnce_ = true;
+    // Told also while the window is not active, when its controls get no focus events.
+    connect(windowHandle(), &QWindow::focusObjectChanged, this, &Form::FocusMoved);
     for (QWidget* control : tabOrder_) {
         if (control->isEnabled() && control->focusPolicy() != Qt::NoFocus) {
             control->setFocus(Qt::OtherFocusReason);

@@ -1,11 +1,12 @@
 // The windows of the program: a fixed dialog frame kept out of the task bar, geometry in
-// twips, Enter for the default button and Escape for the cancel button, a Load event on
-// first use, an unload that discards the window, and the end of the program with its
-// last window.
+// twips, Enter for the default button and Escape for the cancel button, a focus that
+// outlives disabling, a Load event on first use, an unload that discards the window, and
+// the end of the program with its last window.
 #pragma once
 
 #include "controls.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -28,6 +29,12 @@ bool ProgramEnded();
 // twips, Enter for its default button and Escape for its cancel button, a Load event on
 // first use and an unload that discards it. Each concrete window is reached through
 // LoadOnUse<T>::Use().
+//
+// Its focus: the control that had it keeps it while the window is disabled and has it
+// again when the window and the control are enabled; a focused control that is disabled
+// in an enabled window hands it to the default button. Enter clicks the focused command
+// button, or the default button when no command button has the focus, and that button is
+// the one drawn with the default frame.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +55,7 @@ signals:
 protected:
     // caption, and the client area's screen position and size in twips
     Form(const QString& caption, int left, int top, int width, int height);
+    ~Form() override;
 
     virtual void Form_Load() {}
     // Movement over the window's own surface, never over one of its controls.
@@ -70,14 +78,22 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <class T> friend class LoadOnUse;
     void Load();
+    void FocusMoved(QObject* object);
+    // The button that Enter clicks now, the one drawn as default.
+    QPushButton* EnterButton() const;
+    void ShowEnterButton();
 
     QPushButton* defaultButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     std::vector<QWidget*> tabOrder_;
+    // The control that has the window's focus, or has it again once it is enabled.
+    QPointer<QWidget> focusControl_;
     bool loaded_ = false;
     bool shownOnce_ = false;
 };

@@ -22,7 +22,7 @@ frmFinished::frmFinished() : Form(QStringLiteral("Fertig!"), 3255, 4890, 6525, 1
     picIcon->SetPicture(Appearance::ProgramPicture());
 
     SetDefaultButton(butHelp);
-    SetTabOrder({butHelp});
+    SetTabOrder({butHelp, picIcon});
 }
 
 void frmFinished::Form_Load() {

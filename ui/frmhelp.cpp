@@ -69,7 +69,7 @@ frmHelp::frmHelp() : Form(QStringLiteral("Tribolo Regle"), 7275, 1575, 6540, 603
     picIcon->SetPicture(Appearance::ProgramPicture());
 
     SetDefaultButton(butOK);
-    SetTabOrder({butOK});
+    SetTabOrder({butOK, picIcon});
 }
 
 void frmHelp::Form_Load() { Platform::SetMousePointer(Platform::PointerDefault); }

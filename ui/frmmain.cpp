@@ -93,7 +93,7 @@ frmMain::frmMain() : Form(QStringLiteral("Tribolo"), 600, 1590, 6540, 6030) {
 
     SetDefaultButton(butNewGame);
     SetCancelButton(butExit);
-    SetTabOrder({butHelp, butNewGame, butAutoMove, butExit});
+    SetTabOrder({butHelp, butNewGame, butAutoMove, butExit, picIcon});
 }
 
 void frmMain::Form_Load() {

@@ -4,9 +4,11 @@
 E2E_TMP=$(mktemp -d)
 XVFB_PID=
 APP_PID=
+BELL_PID=
 
 e2e_cleanup() {
     [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+    [ -n "$BELL_PID" ] && kill "$BELL_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$E2E_TMP"
 }
@@ -84,13 +86,83 @@ focus_window() {
     xdotool windowfocus --sync "$1"
 }
 
-# The centre of board cell 0..8 in the main window: cells are 89 px wide, 104 px apart,
-# the first one at (16, 88).
-cell_x() { echo $((16 + 44 + 104 * ($1 % 3))); }
-cell_y() { echo $((88 + 44 + 104 * ($1 / 3))); }
-# The cell's area as x,y,width,height.
-cell_area() { echo "$((16 + 104 * ($1 % 3))),$((88 + 104 * ($1 / 3))),89,89"; }
+app_running() { [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; }
+
+# Board cell 0..8 in the main window: cells are 89 px wide, 104 px apart, the first one
+# at (16, 88). cell_x and cell_y give its centre, cell_area its x,y,width,height.
+cell_left() { echo $((16 + 104 * ($1 % 3))); }
+cell_top() { echo $((88 + 104 * ($1 / 3))); }
+cell_x() { echo $(($(cell_left "$1") + 44)); }
+cell_y() { echo $(($(cell_top "$1") + 44)); }
+cell_area() { echo "$(cell_left "$1"),$(cell_top "$1"),89,89"; }
 
 click_cell() {
     xdotool mousemove --sync --window "$1" "$(cell_x "$2")" "$(cell_y "$2")" click 1
+}
+
+# The board of main window $1 as the X server shows it: a letter for each cell in reading
+# order, "X", "O" or "." for an empty one. Needs XPROBE.
+board() {
+    local cell rectangles=()
+    for cell in 0 1 2 3 4 5 6 7 8; do
+        rectangles+=("$(cell_left "$cell")" "$(cell_top "$cell")" 89 89)
+    done
+    "$XPROBE" marks "$1" "${rectangles[@]}"
+}
+
+# Waits until the board of main window $1 shows exactly $2.
+wait_board() {
+    local seen=
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        seen=$(board "$1" 2>/dev/null || true)
+        [ "$seen" = "$2" ] && return 0
+        app_running || fail "the program ended with the board at \"$seen\", not \"$2\""
+        sleep 0.05
+    done
+    fail "the board shows \"$seen\", not \"$2\""
+}
+
+# Listens to the X server's bells from now on, as the user hears them: "bell TIME" lines
+# in $E2E_TMP/bells, one for each. Needs XPROBE.
+start_bell_watch() {
+    "$XPROBE" bells >"$E2E_TMP/bells" 2>&1 &
+    BELL_PID=$!
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        grep -q '^ready$' "$E2E_TMP/bells" && return 0
+        sleep 0.05
+    done
+    fail "the bell watch did not start: $(cat "$E2E_TMP/bells")"
+}
+
+# Waits until the server has rung at least $1 bells since the watch started.
+wait_bells() {
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        [ "$(grep -c '^bell ' "$E2E_TMP/bells")" -ge "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "$(grep -c '^bell ' "$E2E_TMP/bells") bells, not $1"
+}
+
+# Prints the number of bells rung since the watch started, every bell that the server
+# rang before this call included: ring them first, then make something of the program
+# show on the screen that it handled after them.
+bells_rung() {
+    local answers
+    answers=$(grep -c '^count ' "$E2E_TMP/bells" || true)
+    kill -USR1 "$BELL_PID"
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        if [ "$(grep -c '^count ' "$E2E_TMP/bells" || true)" -gt "$answers" ]; then
+            grep '^count ' "$E2E_TMP/bells" | tail -n1 | cut -d' ' -f2
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "the bell watch does not answer"
+}
+
+# Fails unless exactly $1 bells have been rung since the watch started; $2 says when.
+expect_bells() {
+    local rung
+    rung=$(bells_rung)
+    [ "$rung" -eq "$1" ] || fail "$rung bells, not $1, $2"
 }

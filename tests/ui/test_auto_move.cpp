@@ -138,7 +138,6 @@ TEST_F(AutoMoveTest, InputDuringTheChoiceHasNoEffect) {
     const int beeps = Platform::BeepCount();
     Click(main_->butAutoMove);
     duringChoice = nullptr;
-    QTest::qWait(200); // any access key's delayed click would land now
 
     EXPECT_EQ(Marks("X"), 1);
     EXPECT_EQ(Marks("O"), 0);
@@ -188,6 +187,44 @@ TEST_F(AutoMoveTest, TheComputerPlaysWhicheverSideIsToMove) {
     EXPECT_EQ(Marks("X"), 2);
     EXPECT_EQ(Marks("O"), 1);
     EXPECT_EQ(main_->lblState->text(), QStringLiteral("Schpiler O isch am Zuug"));
+}
+
+// The control that had the focus before the automatic move has it after it.
+TEST_F(AutoMoveTest, TheFocusOutlivesTheBusyMode) {
+    for (QWidget* control :
+         std::vector<QWidget*>{main_->butHelp, main_->butNewGame, main_->butAutoMove,
+                               main_->butExit, main_->picIcon}) {
+        control->setFocus(Qt::TabFocusReason);
+        AccessKey(main_, Qt::Key_A);
+        EXPECT_EQ(QApplication::focusWidget(), control) << control->metaObject()->className();
+    }
+    EXPECT_EQ(Marks("X") + Marks("O"), 5);
+}
+
+// After one click on "Automatische Zuug", Enter alone plays the whole game; the end of
+// the game hands the focus to "Nöis Schpiil", so Enter after the dialog starts anew.
+TEST_F(AutoMoveTest, EnterPlaysTheWholeGameAndThenStartsANewOne) {
+    modGame::SetRandomDrawOverride(nullptr);
+    bool dialogShown = false;
+    WhenModal([&] {
+        dialogShown = true;
+        Key(frmFinished::Loaded(), Qt::Key_Return);
+    });
+    Click(main_->butAutoMove);
+    int moves = 1;
+    while (main_->butAutoMove->isEnabled() && moves < 9) {
+        ASSERT_EQ(main_->focusWidget(), main_->butAutoMove) << "after move " << moves;
+        Key(main_, Qt::Key_Return);
+        ++moves;
+        ASSERT_EQ(Marks("X") + Marks("O"), moves);
+    }
+    EXPECT_TRUE(dialogShown);
+    EXPECT_GE(moves, 8);
+    EXPECT_EQ(main_->focusWidget(), main_->butNewGame);
+    Key(main_, Qt::Key_Return);
+    EXPECT_TRUE(frmMain::IsLoaded());
+    EXPECT_EQ(Marks("X") + Marks("O"), 0);
+    EXPECT_TRUE(main_->butAutoMove->isEnabled());
 }
 
 TEST_F(AutoMoveTest, RepeatedAutomaticMovesPlayWholeGamesToADraw) {

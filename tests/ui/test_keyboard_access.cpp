@@ -1,4 +1,5 @@
-// Playing with the digit keys, and what a screen reader reads from the windows.
+// Playing with the digit keys, the picture boxes in the tab order, and what a screen
+// reader reads from the windows.
 #include "frmfinished.h"
 #include "frmhelp.h"
 #include "frmmain.h"
@@ -71,6 +72,51 @@ TEST_F(KeyboardAccessTest, DigitsDoNothingWhileTheResultDialogIsOpen) {
     Key(main_, Qt::Key_3); // X completes the top row
     EXPECT_TRUE(stayed);
     EXPECT_EQ(modGame::GameState, modGame::GameWon);
+}
+
+// The visible picture boxes come last in their windows' tab order, and Enter on one
+// clicks its window's default button.
+TEST_F(KeyboardAccessTest, PictureBoxesTakeTheFocusInTabOrderAndEnterThereClicksTheDefault) {
+    Click(main_->lblBoard[4]);
+    for (int i = 0; i < 4; ++i) {
+        Key(main_, Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), main_->picIcon);
+    Key(main_, Qt::Key_Return);
+    EXPECT_EQ(main_->lblBoard[4]->text(), QString()) << "no new game";
+
+    AccessKey(main_, Qt::Key_R);
+    frmHelp* help = frmHelp::Loaded();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    for (QWidget* next : {static_cast<QWidget*>(help->picIcon), static_cast<QWidget*>(help->butOK),
+                          static_cast<QWidget*>(help->picIcon)}) {
+        Key(help, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+    Key(help, Qt::Key_Return);
+    EXPECT_FALSE(frmHelp::IsLoaded());
+
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    bool closed = false;
+    WhenModal([&] {
+        frmFinished* dialog = frmFinished::Loaded();
+        for (QWidget* next :
+             {static_cast<QWidget*>(dialog->picIcon), static_cast<QWidget*>(dialog->butHelp),
+              static_cast<QWidget*>(dialog->picIcon)}) {
+            Key(dialog, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), next);
+        }
+        Key(dialog, Qt::Key_Return);
+        closed = !frmFinished::IsLoaded();
+        if (!closed) {
+            dialog->Unload();
+        }
+    });
+    for (int cell : {0, 3, 1, 4, 2}) {
+        Click(main_->lblBoard[cell]);
+    }
+    EXPECT_TRUE(closed);
 }
 
 TEST_F(KeyboardAccessTest, CellsSpeakWhereTheyAreAndWhatTheyHold) {

@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, TabFollowsTheTabOrderAndEnterAfterStartClicksRegle) {
     Show(main_);
 
     const std::vector<QWidget*> order = {main_->butNewGame, main_->butAutoMove, main_->butExit,
-                                         main_->butHelp};
+                                         main_->picIcon, main_->butHelp};
     for (QWidget* next : order) {
         Key(main_, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next);
@@ -288,6 +288,24 @@ TEST_F(MainWindowTest, NewGameInTheMiddleOfAGameEmptiesTheBoard) {
     Key(main_, Qt::Key_Return);
     EXPECT_EQ(Cells(), QStringLiteral("........."));
     EXPECT_EQ(modGame::Player, modGame::PlayerX);
+}
+
+// Only the disabled "Automatische Zuug" loses the focus at the end of a game, to the
+// default button; where Qt would move it on, Enter after the game would end the program.
+TEST_F(MainWindowTest, TheEndOfAGameMovesTheFocusOnlyOffTheAutomaticMove) {
+    for (QWidget* control :
+         std::vector<QWidget*>{main_->butHelp, main_->butNewGame, main_->butAutoMove,
+                               main_->butExit, main_->picIcon}) {
+        control->setFocus(Qt::TabFocusReason);
+        WhenModal([] { frmFinished::Loaded()->Unload(); });
+        Play({0, 3, 1, 4, 2});
+        ASSERT_EQ(modGame::GameState, modGame::GameWon);
+        EXPECT_EQ(main_->focusWidget(), control == main_->butAutoMove ? main_->butNewGame : control)
+            << control->metaObject()->className();
+        EXPECT_TRUE(main_->butNewGame->isDefault() ==
+                    (control != main_->butHelp && control != main_->butExit));
+        AccessKey(main_, Qt::Key_N);
+    }
 }
 
 enum class ExitBy { Escape, TschauClick, AltT, CloseCommand };

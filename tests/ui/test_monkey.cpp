@@ -11,7 +11,6 @@
 #include "modgame.h"
 #include "ui_test.h"
 
-#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QKeySequence>
 #include <QPointer>
@@ -174,6 +173,10 @@ struct Event {
     qint64 image = 0;
     bool pointerKnown = true;
     const char* tally = nullptr; // counted in the statistics when the effect came true
+    // The focus of the window the input reaches: it stays, unless a click or a press
+    // gives it to a control, or a key such as Tab may move it anywhere.
+    QPointer<QWidget> focusTo;
+    bool focusMoves = false;
 };
 
 class Choices {
@@ -208,17 +211,6 @@ template <class T> int LiveObjects() {
         count += static_cast<int>(top->findChildren<T*>().size());
     }
     return count;
-}
-
-bool AnyButtonDown() {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
-            if (button->isDown()) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 class Monkey;
@@ -300,6 +292,8 @@ private:
         const bool helpBefore = frmHelp::IsLoaded();
         const frmHelp* helpInstance = frmHelp::Loaded();
         const bool mainBefore = frmMain::IsLoaded();
+        const QPointer<frmMain> mainInstance = frmMain::Loaded();
+        QWidget* const mainFocus = mainBefore ? frmMain::Loaded()->focusWidget() : nullptr;
         const bool dialogBefore = frmFinished::IsLoaded();
         event.pointer = Platform::MousePointer();
         event.image = Platform::MouseIcon().cacheKey();
@@ -318,6 +312,10 @@ private:
         if (!stop_) {
             CheckEffect(event, before, refusalBeeps_ - refusals, dialogsShown_ - dialogs,
                         mainBefore, helpBefore, helpInstance, dialogBefore);
+        }
+        if (!stop_ && mainInstance != nullptr && mainInstance == frmMain::Loaded() &&
+            mainFocus != nullptr) {
+            CheckMainFocus(event, *mainInstance, mainFocus);
         }
         current_ = outer;
     }
@@ -408,6 +406,36 @@ private:
         }
     }
 
+    // The main window's focus stays where it was through the busy mode, the result dialog
+    // and everything else, except where a click, a press or a key has moved it; and when
+    // the end of a game disables the focused "Automatische Zuug", the focus goes on to the
+    // default button.
+    void CheckMainFocus(const Event& event, frmMain& main, QWidget* before) {
+        if (event.focusMoves || !main.isEnabled()) {
+            return;
+        }
+        QWidget* expected = event.focusTo != nullptr && event.focusTo->window() == &main
+                                ? event.focusTo.data()
+                                : before;
+        if (expected == main.butAutoMove && !main.butAutoMove->isEnabled()) {
+            expected = main.butNewGame;
+        }
+        if (main.focusWidget() != expected) {
+            Fail("the main window's focus is on " + Name(main.focusWidget()) + " where " +
+                 Name(expected) + " belongs");
+        }
+    }
+
+    static std::string Name(const QWidget* control) {
+        if (control == nullptr) {
+            return "nothing";
+        }
+        if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+            return '"' + button->text().toStdString() + '"';
+        }
+        return control->metaObject()->className();
+    }
+
     // ---- The generic checks, after every event ----
 
     void Verify() {
@@ -442,10 +470,10 @@ private:
                 return Fail(std::string(loaded->metaObject()->className()) +
                             " is loaded but not showing as a window of its own");
             }
-            if (loaded != nullptr && loaded->focusWidget() != nullptr &&
-                qobject_cast<QPushButton*>(loaded->focusWidget()) == nullptr) {
-                return Fail(std::string("a control other than a button has the focus in ") +
-                            loaded->metaObject()->className());
+            if (loaded != nullptr && loaded->isEnabled()) {
+                if (const std::string fault = FocusFault(loaded); !fault.empty()) {
+                    return Fail(fault + " in " + loaded->metaObject()->className());
+                }
             }
         }
         const int loadedCount = (main ? 1 : 0) + (help ? 1 : 0) + (dialog ? 1 : 0);
@@ -577,6 +605,37 @@ private:
         }
         lastGame_ = game;
         lastRefusals_ = refusalBeeps_;
+    }
+
+    // An enabled window has its focus on an enabled button or visible picture box, and
+    // the button that Enter clicks, and only that one, is drawn as the default button.
+    static std::string FocusFault(Form* window) {
+        QWidget* focused = window->focusWidget();
+        if (focused == nullptr) {
+            return "no control has the focus";
+        }
+        auto* button = qobject_cast<QPushButton*>(focused);
+        if ((button == nullptr && qobject_cast<PictureBox*>(focused) == nullptr) ||
+            !focused->isVisible() || !focused->isEnabled()) {
+            return Name(focused) + " has the focus";
+        }
+        QPushButton* enter = button;
+        if (enter == nullptr) {
+            frmMain* main = frmMain::Loaded();
+            frmHelp* help = frmHelp::Loaded();
+            enter = window == main   ? main->butNewGame
+                    : window == help ? help->butOK
+                                     : frmFinished::Loaded()->butHelp;
+        }
+        for (QPushButton* each : window->findChildren<QPushButton*>()) {
+            if (each->isDefault() != (each == enter)) {
+                return Name(each) +
+                       (each->isDefault() ? " is drawn as default, not "
+                                          : " is not drawn as default, but ") +
+                       Name(enter);
+            }
+        }
+        return {};
     }
 
     void HeardBeep() {
@@ -787,6 +846,10 @@ private:
         Describe("click " + Where(window, position));
         current_->effect = EffectOfClick(window, under);
         current_->tally = tally;
+        if (TakesInput(window) && under != nullptr && under->isEnabled() &&
+            (under->focusPolicy() & Qt::ClickFocus) != 0) {
+            current_->focusTo = under;
+        }
         MovePointer(window, position);
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, position);
     }
@@ -851,6 +914,9 @@ private:
         QWidget* pressed = main->childAt(from);
         Describe("press " + Where(main, from) + ", release " + Where(main, to));
         current_->effect = pressed == main->childAt(to) ? EffectOfClick(main, pressed) : Effect{};
+        if (TakesInput(main) && pressed == main->butNewGame && pressed->isEnabled()) {
+            current_->focusTo = pressed; // the press gives it the focus
+        }
         current_->pointerKnown = false; // the pressed control follows the drag
         QTest::mouseMove(main->windowHandle(), from);
         QTest::mousePress(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
@@ -875,15 +941,11 @@ private:
                      .toStdString() +
                  " to " + target->metaObject()->className());
         current_->effect = EffectOfKey(target, key, modifiers);
+        // Tab, Shift+Tab and the arrow keys on a button move the focus.
+        current_->focusMoves = key == Qt::Key_Tab || key == Qt::Key_Backtab ||
+                               (key >= Qt::Key_Left && key <= Qt::Key_Down);
+        // An access key has clicked its button when the key event returns.
         QTest::keyClick(target->windowHandle(), key, modifiers);
-        if (modifiers & Qt::AltModifier) {
-            // The access key clicks its button at the end of the press animation.
-            QElapsedTimer animation;
-            animation.start();
-            while (AnyButtonDown() && animation.elapsed() < 2000) {
-                QTest::qWait(5);
-            }
-        }
     }
 
     void ActivateSomeWindow() {

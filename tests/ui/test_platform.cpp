@@ -1,11 +1,15 @@
-// The platform layer: windows loaded on first use, the program's end, the screen-wide
-// pointer, the beep and the processing of pending events.
+// The platform layer: windows loaded on first use, the program's end, the focus and the
+// default frame, access keys, the screen-wide pointer, the beep and the processing of
+// pending events.
 #include "ui_test.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace ui_test;
 
@@ -33,11 +37,38 @@ protected:
     bool Form_QueryUnload() override { return !refuseClose; }
 };
 
+// A window with two buttons, the second one the default button, and a visible and a
+// hidden picture box, counting the buttons' clicks.
+class frmFocusProbe : public Form, public LoadOnUse<frmFocusProbe> {
+public:
+    frmFocusProbe() : Form(QStringLiteral("Focus"), 1500, 1500, 4500, 1500) {
+        butFirst = NewButton(120, 120, 1200, 495, QStringLiteral("&First"));
+        butDefault = NewButton(1440, 120, 1200, 495, QStringLiteral("&Default"));
+        picIcon = NewPictureBox(2760, 120, 510, 510);
+        picIcon->SetBackColor(Qt::yellow);
+        picHidden = NewPictureBox(3480, 120, 510, 510);
+        picHidden->hide();
+        SetDefaultButton(butDefault);
+        SetTabOrder({butFirst, butDefault, picIcon});
+        QObject::connect(butFirst, &QPushButton::clicked, [this] { ++firstClicks; });
+        QObject::connect(butDefault, &QPushButton::clicked, [this] { ++defaultClicks; });
+    }
+    QPushButton* butFirst;
+    QPushButton* butDefault;
+    PictureBox* picIcon;
+    PictureBox* picHidden;
+    int firstClicks = 0;
+    int defaultClicks = 0;
+};
+
 class PlatformTest : public ::testing::Test {
 protected:
     void TearDown() override {
         if (frmProbe::IsLoaded()) {
             frmProbe::Loaded()->Unload();
+        }
+        if (frmFocusProbe::IsLoaded()) {
+            frmFocusProbe::Loaded()->Unload();
         }
         Platform::SetMousePointer(Platform::PointerDefault);
         FlushUnloaded();
@@ -108,6 +139,120 @@ TEST_F(PlatformTest, WindowMouseMoveFiresOverItsSurfaceOnly) {
     EXPECT_EQ(probe.moves, onSurface);
 }
 
+TEST_F(PlatformTest, TabVisitsTheButtonsAndTheVisiblePictureBoxInTabOrder) {
+    frmFocusProbe& probe = frmFocusProbe::Use();
+    Show(&probe);
+    EXPECT_EQ(probe.focusWidget(), probe.butFirst);
+    for (QWidget* next :
+         {static_cast<QWidget*>(probe.butDefault), static_cast<QWidget*>(probe.picIcon),
+          static_cast<QWidget*>(probe.butFirst)}) {
+        Key(&probe, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+}
+
+// Whatever has the focus, Enter clicks the one button drawn as the default button: the
+// focused button, else the window's default button. The focus shows besides.
+TEST_F(PlatformTest, EnterClicksTheButtonDrawnAsDefault) {
+    frmFocusProbe& probe = frmFocusProbe::Use();
+    Show(&probe);
+    struct Case {
+        QWidget* focus;
+        QPushButton* enter;
+    };
+    const std::vector<Case> cases = {
+        {probe.butFirst, probe.butFirst},
+        {probe.butDefault, probe.butDefault},
+        {probe.picIcon, probe.butDefault},
+    };
+    std::vector<QImage> defaultButton, pictureBox;
+    for (const Case& c : cases) {
+        c.focus->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), c.focus);
+        EXPECT_EQ(probe.butFirst->isDefault(), c.enter == probe.butFirst);
+        EXPECT_EQ(probe.butDefault->isDefault(), c.enter == probe.butDefault);
+        defaultButton.push_back(probe.butDefault->grab().toImage());
+        pictureBox.push_back(probe.picIcon->grab().toImage());
+
+        const int first = probe.firstClicks, byDefault = probe.defaultClicks;
+        Key(&probe, Qt::Key_Return);
+        EXPECT_EQ(probe.firstClicks - first, c.enter == probe.butFirst ? 1 : 0);
+        EXPECT_EQ(probe.defaultClicks - byDefault, c.enter == probe.butDefault ? 1 : 0);
+    }
+    EXPECT_NE(defaultButton[0], defaultButton[2]) << "no default frame";
+    EXPECT_NE(defaultButton[1], defaultButton[2]) << "no focus mark on a button";
+    EXPECT_NE(pictureBox[2], pictureBox[0]) << "no focus mark on a picture box";
+}
+
+TEST_F(PlatformTest, HiddenPictureBoxesAndLabelsNeverTakeTheFocus) {
+    frmFocusProbe& probe = frmFocusProbe::Use();
+    Show(&probe);
+    for (int i = 0; i < 6; ++i) {
+        Key(&probe, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), probe.picHidden);
+    }
+    probe.Unload();
+    frmProbe& other = frmProbe::Use();
+    Show(&other);
+    Click(other.lblText);
+    EXPECT_EQ(QApplication::focusWidget(), other.butOK);
+}
+
+// Disabling the window takes no focus from its control: once the window and the control
+// are enabled again, in either order, the control has the focus again.
+TEST_F(PlatformTest, TheFocusOutlivesDisablingTheWindow) {
+    frmFocusProbe& probe = frmFocusProbe::Use();
+    Show(&probe);
+    for (QWidget* control :
+         {static_cast<QWidget*>(probe.butFirst), static_cast<QWidget*>(probe.butDefault),
+          static_cast<QWidget*>(probe.picIcon)}) {
+        for (const bool controlToo : {false, true}) {
+            control->setFocus(Qt::TabFocusReason);
+            probe.setEnabled(false);
+            if (controlToo) {
+                control->setEnabled(false);
+            }
+            probe.setEnabled(true);
+            if (controlToo) {
+                control->setEnabled(true);
+            }
+            EXPECT_EQ(QApplication::focusWidget(), control)
+                << control->metaObject()->className() << (controlToo ? " disabled too" : "");
+            EXPECT_TRUE(probe.butDefault->isDefault() == (control != probe.butFirst));
+        }
+    }
+}
+
+// Qt would move the focus on to the next control in tab order; it goes to the default
+// button, where Enter goes anyway.
+TEST_F(PlatformTest, DisablingTheFocusedControlHandsTheFocusToTheDefaultButton) {
+    frmFocusProbe& probe = frmFocusProbe::Use();
+    Show(&probe);
+    probe.picIcon->setFocus(Qt::TabFocusReason);
+    probe.butFirst->setEnabled(false); // not focused: the focus stays
+    EXPECT_EQ(QApplication::focusWidget(), probe.picIcon);
+    probe.butFirst->setEnabled(true);
+    probe.butFirst->setFocus(Qt::TabFocusReason);
+    probe.butFirst->setEnabled(false);
+    EXPECT_EQ(QApplication::focusWidget(), probe.butDefault);
+    EXPECT_TRUE(probe.butDefault->isDefault());
+    probe.butFirst->setEnabled(true);
+    EXPECT_EQ(QApplication::focusWidget(), probe.butDefault) << "enabling moves no focus";
+}
+
+// Qt clicks through a press animation 100 ms later; an access key clicks at once.
+TEST_F(PlatformTest, AnAccessKeyClicksItsButtonAtOnce) {
+    frmFocusProbe& probe = frmFocusProbe::Use();
+    Show(&probe);
+    Key(&probe, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(probe.defaultClicks, 1);
+    EXPECT_FALSE(probe.butDefault->isDown());
+    EXPECT_EQ(QApplication::focusWidget(), probe.butFirst) << "the access key moves no focus";
+    probe.butFirst->setEnabled(false);
+    Key(&probe, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(probe.firstClicks, 0) << "a disabled button takes no access key";
+}
+
 TEST_F(PlatformTest, ControlLabelReportsClicksAndMovesWithItsIndexOnlyWhileEnabled) {
     frmProbe& probe = frmProbe::Use();
     auto* cell = new ControlLabel(&probe, 7);
@@ -123,9 +268,12 @@ TEST_F(PlatformTest, ControlLabelReportsClicksAndMovesWithItsIndexOnlyWhileEnabl
     EXPECT_EQ(moved, 7);
     Click(cell);
     EXPECT_EQ(clicked, 7);
+    // The second press of a double click is a double click, not a click.
+    QTest::mouseDClick(probe.windowHandle(), Qt::LeftButton, Qt::NoModifier, CentreInWindow(cell));
+    EXPECT_EQ(clicks, 2);
     cell->setEnabled(false);
     Click(cell);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(PlatformTest, PointerModesReadBackAndHoldOneOverrideCursorAtMost) {

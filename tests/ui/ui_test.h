@@ -40,11 +40,8 @@ inline void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = 
     QTest::keyClick(window->windowHandle(), key, modifiers);
 }
 
-// Alt with a button's access key; the button then clicks itself, after its press animation.
-inline void AccessKey(QWidget* window, Qt::Key key) {
-    Key(window, key, Qt::AltModifier);
-    QTest::qWait(150);
-}
+// Alt with a button's access key; the button has clicked itself when this returns.
+inline void AccessKey(QWidget* window, Qt::Key key) { Key(window, key, Qt::AltModifier); }
 
 inline void Show(QWidget* window) {
     window->show();

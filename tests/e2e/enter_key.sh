@@ -1,0 +1,67 @@
+#!/bin/bash
+# Enter alone, after one mouse click on "Automatische Zuug", lets the computer play the
+# whole game up to the result dialog: the focus stays on the button through every busy
+# mode. Enter closes the dialog, and Enter after it starts a new game, as the focus has
+# gone from the disabled button to "Nöis Schpiil"; the program keeps running.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+TRIBOLO=$1
+XPROBE=$2
+
+dialog_up() { xdotool search --onlyvisible --name '^Fertig!$' >/dev/null 2>&1; }
+marks_in() { tr -cd XO <<<"$1" | wc -c; }
+
+# Whether the game on the board $1 is over: a line of three, or every line blocked by an
+# X and an O.
+game_over() {
+    local line a b c blocked=0
+    for line in 012 345 678 036 147 258 048 246; do
+        a=${1:${line:0:1}:1} b=${1:${line:1:1}:1} c=${1:${line:2:1}:1}
+        [ "$a" != . ] && [ "$a" = "$b" ] && [ "$b" = "$c" ] && return 0
+        [[ "$a$b$c" == *X* && "$a$b$c" == *O* ]] && blocked=$((blocked + 1))
+    done
+    [ "$blocked" -eq 8 ]
+}
+
+start_xvfb
+start_app "$TRIBOLO"
+main=$(wait_window Tribolo)
+focus_window "$main"
+
+xdotool mousemove --sync --window "$main" 380 104 click 1 # the button's centre
+moves=0
+while :; do
+    # The next mark, or the dialog, which may cover the board and, once up, stays.
+    marks=
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        marks=$(board "$main" 2>/dev/null || true)
+        dialog_up && break
+        [ "$(marks_in "$marks")" -gt "$moves" ] && break
+        app_running || fail "the program ended after $moves moves"
+        sleep 0.05
+    done
+    dialog_up && break
+    [ "$(marks_in "$marks")" -eq $((moves + 1)) ] || fail "after $moves moves: \"$marks\""
+    moves=$((moves + 1))
+    game_over "$marks" && break
+    xdotool key Return
+done
+
+dialog=$(wait_window 'Fertig!')
+focus_window "$dialog"
+xdotool key Return
+wait_window_gone 'Fertig!'
+final=$(board "$main")
+game_over "$final" || fail "the result dialog came on the running game \"$final\""
+[ "$(marks_in "$final")" -le $((moves + 1)) ] || fail "more than one move at the end: \"$final\""
+[ "$(marks_in "$final")" -ge 8 ] || fail "the computer lost: \"$final\""
+
+focus_window "$main"
+xdotool key Return
+wait_board "$main" .........
+app_running || fail "Enter after the game ended the program"
+xdotool search --onlyvisible --name '^Tribolo$' >/dev/null || fail "the main window is gone"
+
+xdotool key Escape
+wait_app_exit
+echo "enter key: passed, the game \"$final\" played by Enter"
