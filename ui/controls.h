@@ -6,13 +6,6 @@
 #include <QLabel>
 #include <QString>
 
-namespace Platform {
-
-// Lets screen readers read a control label's value; called once at start-up.
-void InstallControlAccessibility();
-
-} // namespace Platform
-
 // A label that reports clicks and mouse movement, for control arrays such as the board's
 // cells. A disabled label reports nothing.
 class ControlLabel : public QLabel {
@@ -21,7 +14,8 @@ public:
     ControlLabel(QWidget* parent, int index);
     int Index() const { return index_; }
 
-    // What a screen reader speaks as the label's value, beside its accessible name.
+    // What a screen reader reads after the label's accessible name, such as the mark in
+    // a cell.
     void SetAccessibleValue(const QString& value);
     const QString& AccessibleValue() const { return accessibleValue_; }
 
