@@ -15,6 +15,9 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev lib
 PACKAGES += clang libclang-rt-14-dev
 # The memcheck session of the real binary.
 PACKAGES += valgrind
+# A screen reader's view of the real binary: a session bus, the accessibility bus and its
+# registry, and a reader in Python with the AT-SPI bindings.
+PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 
 .PHONY: run test bench deps build clean
 
