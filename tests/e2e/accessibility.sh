@@ -91,11 +91,12 @@ board() {
 
 board_is() { [[ $(board) =~ ^$1$ ]]; }
 
-# X on cell 5, O on exactly one of the others.
+# X on cell 5, O on exactly one of the others, and X to move.
 centre_and_one_reply() {
     local cells
     cells=$(board)
-    [[ $cells =~ ^[.O]{4}X[.O]{4}$ ]] && [ "$(tr -cd O <<<"$cells")" = O ]
+    [[ $cells =~ ^[.O]{4}X[.O]{4}$ ]] && [ "$(tr -cd O <<<"$cells")" = O ] &&
+        has_line '    label "Schpiler X isch am Zuug" ""'
 }
 
 # What the reader is told from now on: wait_event looks only at what comes after.
@@ -149,8 +150,7 @@ wait_cell_event 5
 from_now_on
 focus_window "$main"
 xdotool key alt+a
-read_until "no reply of the computer beside the X on cell 5" centre_and_one_reply
-has_line '    label "Schpiler X isch am Zuug" ""' || fail "the status line reads otherwise"
+read_until "no reply of the computer beside the X on cell 5, or not X to move" centre_and_one_reply
 cells=$(board)
 before_reply=${cells%%O*}
 reply=$((${#before_reply} + 1))
@@ -211,7 +211,7 @@ label "Schpiler X hät gunne!" ""
 image "Tribolo" ""
 EOF
 wait_event 'window:activate dialog "Fertig!"'
-board_is 'XXXOO\.{4}' || fail "the board reads $(board) under the dialog"
+read_until "the board under the dialog reads otherwise" board_is 'XXXOO\.{4}'
 focus_window "$dialog"
 xdotool key Return
 wait_window_gone 'Fertig!'
