@@ -115,7 +115,7 @@ wait_event() {
 # The reader was told of the name of cell 1..9 as it reads now.
 wait_cell_event() {
     wait_event "object:property-change:accessible-name $(sed -n \
-        "s/^    \(label \"Fäld $1, .*\"\) \"\"\$/\1/p" "$E2E_TMP/tree")"
+        "s/^    \(label \"Fäld $1, .*\"\) \"\"\$/\1/p" "$E2E_TMP/tree") in \"Tribolo\""
 }
 
 MAIN_FRAME='  frame "Tribolo" "Mit de Taschte 1 bis 9 bsezzt me d Fälder i de Läsreiefolg, vo 1 obe links bis 9 unde rächts."'
@@ -194,8 +194,9 @@ xdotool key Return
 wait_window_gone 'Tribolo Regle'
 read_until "the closed rules window stays on the bus" lacks_line '  frame "Tribolo Regle" ""'
 
-# X wins with the digit keys; the result dialog opens as a dialog holding the result, and
-# the reader is told when it becomes the active window, as a screen reader announces it.
+# X wins with the digit keys; the reader is told of the last cell and of the status line,
+# and the result dialog opens as a dialog holding the result; the reader is told when it
+# becomes the active window, as a screen reader announces it.
 from_now_on
 focus_window "$main"
 for key in 1 4 2 5 3; do
@@ -210,8 +211,10 @@ push button "OK" ""
 label "Schpiler X hät gunne!" ""
 image "Tribolo" ""
 EOF
-wait_event 'window:activate dialog "Fertig!"'
+wait_event 'window:activate dialog "Fertig!" in "Tribolo"'
 read_until "the board under the dialog reads otherwise" board_is 'XXXOO\.{4}'
+wait_cell_event 3
+wait_event 'object:property-change:accessible-name label "Schpiler X hät gunne!" in "Tribolo"'
 focus_window "$dialog"
 xdotool key Return
 wait_window_gone 'Fertig!'

@@ -9,7 +9,8 @@
                                   depth, as  role "name" "description"
   atspi_reader.py listen FILE     appends the name changes and window activations that a
                                   reader is told of to FILE, one per line as
-                                  event role "name"; writes "ready" once it listens
+                                  event role "name" in "parent's name"; writes "ready"
+                                  once it listens
 
 Run by Debian's own python3, whose gi module has the Atspi bindings.
 """
@@ -80,7 +81,9 @@ def listen(path):
     def on_event(event):
         try:
             source = event.source
-            log.write(f"{event.type} {source.get_role_name()} {quoted(source.get_name())}\n")
+            parent = source.get_parent()
+            log.write(f"{event.type} {source.get_role_name()} {quoted(source.get_name())} in "
+                      f"{quoted(parent.get_name() if parent else '')}\n")
         except GLib.Error as error:  # the object went away meanwhile
             log.write(f"{event.type} gone {quoted(error.message)}\n")
 
