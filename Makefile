@@ -18,6 +18,9 @@ PACKAGES += valgrind
 # The packaging checks: Debian's package checker, the manual page rendered as man shows
 # it, and Debian's parser of machine-readable copyright files.
 PACKAGES += lintian man-db python3-debian
+# A screen reader's view of the real binary: a session bus, the accessibility bus and its
+# registry, and a reader in Python with the AT-SPI bindings.
+PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 
 .PHONY: run test bench deps build clean
 

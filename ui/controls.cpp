@@ -1,7 +1,6 @@
 #include "controls.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
@@ -16,29 +15,7 @@ void DrawFocusRectangle(QWidget* control, QRect rectangle) {
     painter.drawRect(rectangle.adjusted(0, 0, -1, -1));
 }
 
-// Control labels speak their value too, such as the mark in a board cell.
-class ControlLabelAccessible : public QAccessibleWidget {
-public:
-    explicit ControlLabelAccessible(ControlLabel* label)
-        : QAccessibleWidget(label, QAccessible::StaticText) {}
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Value) {
-            return static_cast<const ControlLabel*>(widget())->AccessibleValue();
-        }
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
-    if (className == QLatin1String("ControlLabel") && object->isWidgetType()) {
-        return new ControlLabelAccessible(static_cast<ControlLabel*>(object));
-    }
-    return nullptr;
-}
-
 } // namespace
-
-void Platform::InstallControlAccessibility() { QAccessible::installFactory(AccessibleFor); }
 
 ControlLabel::ControlLabel(QWidget* parent, int index) : QLabel(parent), index_(index) {
     setMouseTracking(true);
@@ -49,7 +26,8 @@ void ControlLabel::SetAccessibleValue(const QString& value) {
         return;
     }
     accessibleValue_ = value;
-    QAccessibleValueChangeEvent event(this, value);
+    // The value is read as part of the name (accessibility.cpp).
+    QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
 }
 

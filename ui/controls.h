@@ -8,13 +8,6 @@
 #include <QPushButton>
 #include <QString>
 
-namespace Platform {
-
-// Lets screen readers read a control label's value; called once at start-up.
-void InstallControlAccessibility();
-
-} // namespace Platform
-
 // A label that reports clicks and mouse movement, for control arrays such as the board's
 // cells. A disabled label reports nothing; the second press of a double click is no click.
 class ControlLabel : public QLabel {
@@ -23,7 +16,8 @@ public:
     ControlLabel(QWidget* parent, int index);
     int Index() const { return index_; }
 
-    // What a screen reader speaks as the label's value, beside its accessible name.
+    // What a screen reader reads after the label's accessible name, such as the mark in
+    // a cell.
     void SetAccessibleValue(const QString& value);
     const QString& AccessibleValue() const { return accessibleValue_; }
 

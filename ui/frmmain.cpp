@@ -44,10 +44,14 @@ QString ResultText() {
 
 frmMain::frmMain() : Form(QStringLiteral("Tribolo"), 600, 1590, 6540, 6030) {
     setWindowIcon(Appearance::ProgramPicture());
+    // Nothing on the window shows it, so a screen reader tells it.
+    setAccessibleDescription(QStringLiteral("Mit de Taschte 1 bis 9 bsezzt me d Fälder i de "
+                                            "Läsreiefolg, vo 1 obe links bis 9 unde rächts."));
 
     picIcon = NewPictureBox(120, 120, 510, 510);
     picIcon->SetBackColor(Appearance::PictureBackground);
     picIcon->SetPicture(Appearance::ProgramPicture());
+    picIcon->setAccessibleName(QStringLiteral("Tribolo"));
 
     lblTitle = NewLabel(720, 120, 4095, 375, QStringLiteral("Tribolo"));
     lblTitle->setAlignment(Qt::AlignCenter);

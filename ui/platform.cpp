@@ -1,6 +1,6 @@
 #include "platform.h"
 
-#include "controls.h"
+#include "accessibility.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -18,7 +18,7 @@ void Initialize() {
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     // Our windows stay out of the task bar, which hides them from Qt's own rule.
     QApplication::setQuitOnLastWindowClosed(false);
-    InstallControlAccessibility();
+    InstallAccessibility();
 }
 
 void DoEvents() {

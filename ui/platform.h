@@ -1,7 +1,7 @@
 // What the program as a whole takes from the platform: its fonts, style and quitting
 // rule, and the processing of pending events. The single services have files of their
-// own: form.h (windows), controls.h (cell labels and picture boxes), pointer.h (the
-// screen-wide mouse pointer) and beep.h.
+// own: form.h (windows), controls.h (cell labels and picture boxes), accessibility.h (what
+// screen readers find of them), pointer.h (the screen-wide mouse pointer) and beep.h.
 #pragma once
 
 namespace Platform {

@@ -1,12 +1,10 @@
-// Playing with the digit keys, the picture boxes in the tab order, and what a screen
-// reader reads from the windows.
+// Playing with the digit keys, and the picture boxes in the tab order.
 #include "frmfinished.h"
 #include "frmhelp.h"
 #include "frmmain.h"
 #include "modgame.h"
 #include "program_test.h"
 
-#include <QAccessible>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,13 +13,7 @@ using namespace ui_test;
 
 namespace {
 
-class KeyboardAccessTest : public ProgramTest {
-protected:
-    static QString Spoken(QObject* object, QAccessible::Text kind) {
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
-        return accessible != nullptr ? accessible->text(kind) : QStringLiteral("<none>");
-    }
-};
+class KeyboardAccessTest : public ProgramTest {};
 
 TEST_F(KeyboardAccessTest, DigitsPlayTheCellsInReadingOrder) {
     struct Press {
@@ -117,39 +109,6 @@ TEST_F(KeyboardAccessTest, PictureBoxesTakeTheFocusInTabOrderAndEnterThereClicks
         Click(main_->lblBoard[cell]);
     }
     EXPECT_TRUE(closed);
-}
-
-TEST_F(KeyboardAccessTest, CellsSpeakWhereTheyAreAndWhatTheyHold) {
-    Click(main_->lblBoard[0]);
-    Click(main_->lblBoard[4]);
-    EXPECT_EQ(Spoken(main_->lblBoard[0], QAccessible::Name), QStringLiteral("Fäld 1, obe links"));
-    EXPECT_EQ(Spoken(main_->lblBoard[8], QAccessible::Name), QStringLiteral("Fäld 9, unde rächts"));
-    EXPECT_EQ(Spoken(main_->lblBoard[0], QAccessible::Value), QStringLiteral("X"));
-    EXPECT_EQ(Spoken(main_->lblBoard[4], QAccessible::Value), QStringLiteral("O"));
-    EXPECT_EQ(Spoken(main_->lblBoard[8], QAccessible::Value), QStringLiteral("läär"));
-    Click(main_->butNewGame);
-    EXPECT_EQ(Spoken(main_->lblBoard[0], QAccessible::Value), QStringLiteral("läär"));
-}
-
-TEST_F(KeyboardAccessTest, StatusResultRulesAndButtonsAreExposedAsText) {
-    EXPECT_EQ(Spoken(main_->lblState, QAccessible::Name),
-              QStringLiteral("Schpiler X isch am Zuug"));
-    EXPECT_EQ(Spoken(main_->butAutoMove, QAccessible::Name), QStringLiteral("Automatische Zuug"));
-    EXPECT_EQ(Spoken(main_->butNewGame, QAccessible::Name), QStringLiteral("Nöis Schpiil"));
-    EXPECT_EQ(Spoken(main_->butHelp, QAccessible::Name), QStringLiteral("Regle"));
-    EXPECT_EQ(Spoken(main_->butExit, QAccessible::Name), QStringLiteral("Tschau"));
-
-    frmFinished& dialog = frmFinished::Use();
-    dialog.lblFinished->setText(QStringLiteral("Unentschide!"));
-    EXPECT_EQ(Spoken(dialog.lblFinished, QAccessible::Name), QStringLiteral("Unentschide!"));
-    EXPECT_EQ(Spoken(dialog.butHelp, QAccessible::Name), QStringLiteral("OK"));
-    dialog.Unload();
-
-    frmHelp& help = frmHelp::Use();
-    for (QLabel* line : help.lblRule) {
-        EXPECT_EQ(Spoken(line, QAccessible::Name), line->text());
-    }
-    EXPECT_EQ(Spoken(help.lblAbout1, QAccessible::Name), help.lblAbout1->text());
 }
 
 } // namespace

@@ -1,0 +1,226 @@
+#!/bin/bash
+# What a screen reader finds of the real program on a real accessibility bus (AT-SPI), in
+# a desktop session of the test's own: the windows as frames and the result dialog as a
+# dialog, each with its texts; the mark of every cell, after a click and an automatic
+# move and after a new game; and the changes of the cells and the opening of the dialog,
+# of which a listening reader is told.
+set -euo pipefail
+TRIBOLO=$1
+# The session bus of the desktop session; it ends with the test.
+if [ -z "${TRIBOLO_TEST_SESSION:-}" ]; then
+    TRIBOLO_TEST_SESSION=1 exec dbus-run-session -- "$BASH" "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh"
+READER=(/usr/bin/python3 "$(dirname "$0")/atspi_reader.py")
+LAUNCHER_PID=
+LISTENER_PID=
+
+a11y_cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+    [ -n "$LISTENER_PID" ] && kill "$LISTENER_PID" 2>/dev/null || true
+    # The launcher takes its accessibility bus and the registry down with it.
+    if [ -n "$LAUNCHER_PID" ]; then
+        kill "$LAUNCHER_PID" 2>/dev/null || true
+        wait "$LAUNCHER_PID" 2>/dev/null || true
+    fi
+    e2e_cleanup
+}
+trap a11y_cleanup EXIT
+
+# The session's own runtime folder and settings, so that parallel tests share nothing and
+# no user settings are written.
+mkdir -m 700 "$E2E_TMP/runtime"
+export XDG_RUNTIME_DIR="$E2E_TMP/runtime" GSETTINGS_BACKEND=memory
+start_xvfb
+/usr/libexec/at-spi-bus-launcher >"$E2E_TMP/launcher.log" 2>&1 &
+LAUNCHER_PID=$!
+# A screen reader starts: it says so on the bus and listens, before the game starts.
+"${READER[@]}" enable || fail "could not turn the screen reader on: $(cat "$E2E_TMP/launcher.log")"
+touch "$E2E_TMP/events"
+"${READER[@]}" listen "$E2E_TMP/events" 2>"$E2E_TMP/listener.log" &
+LISTENER_PID=$!
+for _ in $(seq "$E2E_WAIT_STEPS"); do
+    grep -qx ready "$E2E_TMP/events" && break
+    sleep 0.05
+done
+grep -qx ready "$E2E_TMP/events" || fail "the reader does not listen: $(cat "$E2E_TMP/listener.log")"
+
+start_app "$TRIBOLO"
+main=$(wait_window Tribolo)
+
+# What the reader finds of the program, kept in $E2E_TMP/tree: one line per showing
+# object, indented by depth, as  role "name" "description".
+read_program() {
+    "${READER[@]}" tree "$APP_PID" >"$E2E_TMP/tree" 2>"$E2E_TMP/reader.log"
+}
+
+# Reads the program again and again until the check passes; fails after 20 s.
+read_until() { # what is awaited, check command...
+    local deadline=$((SECONDS + 20))
+    until read_program && "${@:2}"; do
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "$1; the reader found:"$'\n'"$(cat "$E2E_TMP/tree" "$E2E_TMP/reader.log")"
+        sleep 0.1
+    done
+}
+
+has_line() { grep -qFx -- "$1" "$E2E_TMP/tree"; }
+lacks_line() { ! has_line "$1"; }
+
+# The children of the window with this line, one level below it.
+window_children() {
+    awk -v window="$1" '$0 == window { inside = 1; next }
+        inside && /^    [^ ]/ { sub(/^    /, ""); print; next }
+        inside && !/^     / { inside = 0 }' "$E2E_TMP/tree"
+}
+
+# The board as the reader finds it: nine characters in reading order, X, O or "." for a
+# cell that reads "läär", "?" for one it cannot read.
+board() {
+    local cells="" cell mark
+    for cell in 1 2 3 4 5 6 7 8 9; do
+        mark=$(sed -n "s/^    label \"Fäld $cell, [^\":]*: \(X\|O\|läär\)\" \"\"\$/\1/p" "$E2E_TMP/tree")
+        case $mark in
+        X | O) cells+=$mark ;;
+        läär) cells+=. ;;
+        *) cells+=? ;;
+        esac
+    done
+    echo "$cells"
+}
+
+board_is() { [[ $(board) =~ ^$1$ ]]; }
+
+# X on cell 5, O on exactly one of the others, and X to move.
+centre_and_one_reply() {
+    local cells
+    cells=$(board)
+    [[ $cells =~ ^[.O]{4}X[.O]{4}$ ]] && [ "$(tr -cd O <<<"$cells")" = O ] &&
+        has_line '    label "Schpiler X isch am Zuug" ""'
+}
+
+# What the reader is told from now on: wait_event looks only at what comes after.
+EVENTS_SEEN=0
+from_now_on() { EVENTS_SEEN=$(wc -l <"$E2E_TMP/events"); }
+
+# The reader was told this since from_now_on, as one line of the listener's log.
+wait_event() {
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        grep -qFx -- "$1" <(tail -n +$((EVENTS_SEEN + 1)) "$E2E_TMP/events") && return
+        sleep 0.05
+    done
+    fail "the reader was not told: $1"$'\n'"it was told:"$'\n'"$(tail -n +$((EVENTS_SEEN + 1)) "$E2E_TMP/events")"
+}
+
+# The reader was told of the name of cell 1..9 as it reads now.
+wait_cell_event() {
+    wait_event "object:property-change:accessible-name $(sed -n \
+        "s/^    \(label \"Fäld $1, .*\"\) \"\"\$/\1/p" "$E2E_TMP/tree") in \"Tribolo\""
+}
+
+MAIN_FRAME='  frame "Tribolo" "Mit de Taschte 1 bis 9 bsezzt me d Fälder i de Läsreiefolg, vo 1 obe links bis 9 unde rächts."'
+read_until "no main window on the bus" has_line "$MAIN_FRAME"
+read_until "the main window does not read as at start-up" board_is '\.{9}'
+window_children "$MAIN_FRAME" >"$E2E_TMP/main"
+diff -u - "$E2E_TMP/main" <<'EOF' || fail "the main window reads otherwise"
+image "Tribolo" ""
+label "Tribolo" ""
+label "Schpiler X isch am Zuug" ""
+label "Fäld 1, obe links: läär" ""
+label "Fäld 2, obe i de Mitti: läär" ""
+label "Fäld 3, obe rächts: läär" ""
+label "Fäld 4, links: läär" ""
+label "Fäld 5, i de Mitti: läär" ""
+label "Fäld 6, rächts: läär" ""
+label "Fäld 7, unde links: läär" ""
+label "Fäld 8, unde i de Mitti: läär" ""
+label "Fäld 9, unde rächts: läär" ""
+push button "Automatische Zuug" ""
+push button "Nöis Schpiil" ""
+push button "Regle" ""
+push button "Tschau" ""
+EOF
+
+# A click on cell 5, then the automatic move: the reader finds both marks and was told of
+# the change of both cells.
+from_now_on
+click_cell "$main" 4
+read_until "no X on cell 5 after the click" board_is '\.{4}X\.{4}'
+wait_cell_event 5
+from_now_on
+focus_window "$main"
+xdotool key alt+a
+read_until "no reply of the computer beside the X on cell 5, or not X to move" centre_and_one_reply
+cells=$(board)
+before_reply=${cells%%O*}
+reply=$((${#before_reply} + 1))
+wait_cell_event "$reply"
+
+# A new game empties every cell, and the reader is told so.
+from_now_on
+xdotool key alt+n
+read_until "marks left after a new game" board_is '\.{9}'
+wait_cell_event 5
+wait_cell_event "$reply"
+
+# The rules window reads as a frame with its caption and its texts; its two frames are
+# empty labels.
+xdotool key alt+r
+help=$(wait_window 'Tribolo Regle')
+read_until "no rules window on the bus" has_line '  frame "Tribolo Regle" ""'
+window_children '  frame "Tribolo Regle" ""' >"$E2E_TMP/help"
+diff -u - "$E2E_TMP/help" <<'EOF' || fail "the rules window reads otherwise"
+label "Tribolo Regle" ""
+push button "OK" ""
+label "" ""
+label "" ""
+label "Me gseet i jedem Momänt obe n underem Titel, wär jez am Zuug isch." ""
+label "Me hät i jedem Momänt d Uuswaal zwüsched:" ""
+label "1. Nöime n uufs Schpiilfäld klikke zum de nächscht Zuug mache," ""
+label "2. Chnopf \"Automatische Zuug\" trukke n und s Program laa de bescht nöchscht Zuug la sueche," ""
+label "3. Chnopf \"Nöis Schpiil\" trukke und so s aagfangne Schpiil abbräche," ""
+label "4. Chnopf \"Tschau\" trukke und us em Tribolo uusschtiige." ""
+label "Es gälted die normaale Tribolo Regle:" ""
+label "1. Me cha nume n es läärs Fäld nöi bsezze," ""
+label "2. Wäär e ganzi Zile oder e ganzi Schpalte oder e ganzi Diagonale bsezzt hät, hät gunne," ""
+label "3. Wänn niemer mee cha günne, isch unentschide." ""
+label "Tribolo, Version 1.00" ""
+label "Chrüzli und Ringli für zwee Schpiler; de Computer verlüürt nie." ""
+label "Gmacht vom Tribolo-Projekt." ""
+image "Tribolo" ""
+EOF
+focus_window "$help"
+xdotool key Return
+wait_window_gone 'Tribolo Regle'
+read_until "the closed rules window stays on the bus" lacks_line '  frame "Tribolo Regle" ""'
+
+# X wins with the digit keys; the reader is told of the last cell and of the status line,
+# and the result dialog opens as a dialog holding the result; the reader is told when it
+# becomes the active window, as a screen reader announces it.
+from_now_on
+focus_window "$main"
+for key in 1 4 2 5 3; do
+    xdotool key "$key"
+done
+dialog=$(wait_window 'Fertig!')
+read_until "no result dialog on the bus" has_line '  dialog "Fertig!" ""'
+window_children '  dialog "Fertig!" ""' >"$E2E_TMP/dialog"
+diff -u - "$E2E_TMP/dialog" <<'EOF' || fail "the result dialog reads otherwise"
+label "S Schpiil isch fertig" ""
+push button "OK" ""
+label "Schpiler X hät gunne!" ""
+image "Tribolo" ""
+EOF
+wait_event 'window:activate dialog "Fertig!" in "Tribolo"'
+read_until "the board under the dialog reads otherwise" board_is 'XXXOO\.{4}'
+wait_cell_event 3
+wait_event 'object:property-change:accessible-name label "Schpiler X hät gunne!" in "Tribolo"'
+focus_window "$dialog"
+xdotool key Return
+wait_window_gone 'Fertig!'
+read_until "the closed dialog stays on the bus" lacks_line '  dialog "Fertig!" ""'
+
+focus_window "$main"
+xdotool key Escape
+wait_app_exit
+echo "accessibility: passed"
