@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ void SetUp(const std::vector<int>& cells) {
     }
 }
 
-std::string Name(const std::vector<int>& cells) {
-    std::string name = "FindAutoMove/";
+// The moves of a position, like X7_O1.
+std::string Moves(const std::vector<int>& cells) {
+    std::string name;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         name += i % 2 == 0 ? 'X' : 'O';
         name += std::to_string(cells[i]);
@@ -91,7 +93,7 @@ void AutoMoveOverAllSevenEmpty(benchmark::State& state) {
 // ---- Beside the plain search ----
 
 std::mt19937 TwinGenerator;
-float TwinDraw() { return static_cast<float>(TwinGenerator() >> 8) * 0x1p-24f; }
+float TwinDraw() { return modGame::DrawFromRaw(TwinGenerator()); }
 
 // Both searches on every position with 7 or 6 empty cells, the game's drawing from a twin of
 // the plain search's generator: the same cells and the same number of evaluations, or the
@@ -122,7 +124,7 @@ std::vector<std::vector<int>> CheckAgainstPlainSearch() {
         if (row != plainRow || column != plainColumn ||
             modGame::EvaluateCalls != plainSearch::EvaluateCalls) {
             std::fprintf(stderr, "the plain search differs from the game's on %s\n",
-                         Name(cells).c_str());
+                         Moves(cells).c_str());
             std::exit(1);
         }
         if (cells.size() == 2 && modGame::EvaluateCalls >= most) {
@@ -142,7 +144,9 @@ using Clock = std::chrono::steady_clock;
 // The game's automatic move and the plain search's, in turn on each position, so that both
 // meet the same load. The iteration time is the game's; plain_time is the plain search's, and
 // ratio the game's time over the plain search's.
-void AgainstPlainSearch(benchmark::State& state, const std::vector<std::vector<int>>& positions) {
+void AgainstPlainSearch(benchmark::State& state, const std::vector<std::vector<int>>& positions,
+                        const std::string& label) {
+    state.SetLabel(label);
     Clock::duration game{}, plain{};
     std::uint64_t calls = 0;
     for (auto _ : state) {
@@ -174,8 +178,8 @@ void AgainstPlainSearch(benchmark::State& state, const std::vector<std::vector<i
 }
 
 void Register(const std::vector<int>& cells) {
-    benchmark::RegisterBenchmark(Name(cells).c_str(), AutoMove, cells)
-        ->Unit(benchmark::kMicrosecond);
+    const std::string name = "FindAutoMove/" + Moves(cells);
+    benchmark::RegisterBenchmark(name.c_str(), AutoMove, cells)->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace
@@ -194,11 +198,18 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("FindAutoMove/all_7_empty", AutoMoveOverAllSevenEmpty)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("AgainstPlainSearch/slowest", AgainstPlainSearch,
-                                 CheckAgainstPlainSearch())
+    const auto slowest = CheckAgainstPlainSearch();
+    std::string slowestMoves;
+    for (const auto& cells : slowest) {
+        slowestMoves += slowestMoves.empty() ? "" : " ";
+        slowestMoves += Moves(cells);
+    }
+    benchmark::RegisterBenchmark("AgainstPlainSearch/slowest", AgainstPlainSearch, slowest,
+                                 slowestMoves)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("AgainstPlainSearch/all_7_empty", AgainstPlainSearch, SevenEmpty())
+    benchmark::RegisterBenchmark("AgainstPlainSearch/all_7_empty", AgainstPlainSearch, SevenEmpty(),
+                                 std::string())
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
 
