@@ -42,6 +42,8 @@ void UndoMove(std::int16_t row, std::int16_t column, std::int16_t SavedBlockedLi
 // Random source of the computer player's tie-break: a draw in [0, 1), never 1.
 void SeedRandom();
 float RandomDraw();
+// The draw made from one raw 32-bit value of the generator.
+float DrawFromRaw(std::uint32_t raw);
 // Tests feed chosen values to RandomDraw through this; nullptr restores the generator.
 using RandomDrawFunction = float (*)();
 void SetRandomDrawOverride(RandomDrawFunction draw);

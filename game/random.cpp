@@ -25,14 +25,16 @@ void SeedRandom() {
     Generator.seed(seed);
 }
 
-// 24 random bits scaled by 2^-24 are exact in a float, so the largest value is
-// 1 - 2^-24 and never 1. (std::generate_canonical<float> can round up to 1.)
 float RandomDraw() {
     if (DrawOverride != nullptr) {
         return DrawOverride();
     }
-    return static_cast<float>(Generator() >> 8) * 0x1p-24f;
+    return DrawFromRaw(Generator());
 }
+
+// The top 24 bits scaled by 2^-24 are exact in a float, so the largest draw is 1 - 2^-24 and
+// never 1. (std::generate_canonical<float> can round up to 1.)
+float DrawFromRaw(std::uint32_t raw) { return static_cast<float>(raw >> 8) * 0x1p-24f; }
 
 void SetRandomDrawOverride(RandomDrawFunction draw) { DrawOverride = draw; }
 

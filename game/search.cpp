@@ -30,7 +30,10 @@ void FillOpeningGrid(ScoreGrid& grid, bool CornersOnly) {
 } // namespace
 
 // Every move is searched to the end of every game: no pruning, no memory of positions. The
-// comparisons are strict, so an equal candidate changes nothing.
+// comparisons are strict, so an equal candidate changes nothing. The Release build's link-time
+// optimisation inlines TryMove and UndoMove here; the loops over the cells are unrolled, so
+// that each copy works on a cell known to the compiler and its line checks shrink to the
+// lines through that cell.
 void EvaluatePosition(bool& CanWin, std::int16_t& WinDepth, bool& CanHold,
                       std::int16_t& HoldDepth) {
     ++EvaluateCalls;
@@ -41,7 +44,9 @@ void EvaluatePosition(bool& CanWin, std::int16_t& WinDepth, bool& CanHold,
     HoldDepth = CanHold ? 0 : NoDepth;
     std::int16_t LongestHoldSide = 0;
     if (GameState == GameRunning) {
+#pragma GCC unroll 3
         for (std::int16_t row = 0; row < BoardSize; ++row) {
+#pragma GCC unroll 3
             for (std::int16_t column = 0; column < BoardSize; ++column) {
                 std::int16_t SavedBlockedLines;
                 if (!TryMove(row, column, SavedBlockedLines)) {

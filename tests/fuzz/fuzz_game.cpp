@@ -131,6 +131,29 @@ bool FullLineThrough(Cell mark, std::uint8_t side) {
     return false;
 }
 
+// BlockedLines after a winning move of side on cell from the position before: the lines
+// through the cell are judged row, column, diagonal, anti-diagonal (the order of Lines), and
+// only the lines newly blocked before the winning one count.
+int BlockedAfterWin(const Snapshot& before, Cell cell, std::uint8_t side) {
+    int blocked = before.blockedLines;
+    for (const auto& line : Lines) {
+        if (!LineThrough(line, cell)) {
+            continue;
+        }
+        bool own = false, other = false;
+        for (const Cell& c : line) {
+            const std::uint8_t mark = before.board[c.row][c.column];
+            own = own || mark == side;
+            other = other || mark == Other(side);
+        }
+        if (LineFullOf(line, side)) {
+            break;
+        }
+        blocked += other && !own ? 1 : 0;
+    }
+    return blocked;
+}
+
 void CheckState() {
     Expect(Player == PlayerX || Player == PlayerO, "Player is neither X nor O");
     Expect(GameState == GameRunning || GameState == GameWon || GameState == GameDrawn,
@@ -211,6 +234,8 @@ bool Move(Cell cell, std::int16_t& saved) {
                                  : BlockedOnBoard() == LineCount ? GameDrawn
                                                                  : GameRunning;
     Expect(GameState == outcome, "the move was judged wrongly");
+    Expect(outcome != GameWon || BlockedLines == BlockedAfterWin(before, cell, mover),
+           "BlockedLines after the win is not the count of the lines judged up to it");
     Expect(BlockedLines >= saved, "BlockedLines went down");
     CheckState();
     return true;

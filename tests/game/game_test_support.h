@@ -9,6 +9,7 @@
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -143,6 +144,63 @@ template <class Visit> void ForEachReachablePosition(Visit&& visit) {
     modGame::ResetGame();
     walk(walk);
 }
+
+// ---- The oracle ----
+
+// Plain negamax over its own copy of the board with the game's two endings: a full line of
+// the mover's marks, or every line holding both marks. From the values of the positions after
+// each move it also gives the two depths in half-moves, each 0 at an end:
+// - win depth: in a won position the quickest win against the longest resistance; otherwise
+//   the latest end the side can reach with any move while the opponent ends as early as it
+//   can without leaving it a forced win;
+// - hold depth: in a position that holds, the earliest end among the moves that leave the
+//   opponent no forced win, while the opponent ends as late as it can; in a lost position the
+//   longest resistance against the quickest win.
+class Negamax {
+public:
+    struct Verdict {
+        int value; // +1 the side to move wins, 0 draw, -1 it loses
+        int winDepth;
+        int holdDepth;
+    };
+
+    Verdict Rate(Cells& cells, std::uint8_t side) {
+        const int code = BoardCode(cells);
+        if (auto& known = memo_[static_cast<std::size_t>(code)]) {
+            return *known;
+        }
+        Verdict verdict{0, 0, 0};
+        if (HasFullLine(cells, Opponent(side))) {
+            verdict.value = -1;
+        } else if (CountBlockedLines(cells) < 8) {
+            int value = -1, quickestWin = 99, latestEnd = 0, quickestHold = 99, longestLoss = 0;
+            for (auto& cell : cells) {
+                if (cell != modGame::EmptyCell) {
+                    continue;
+                }
+                cell = side;
+                const Verdict child = Rate(cells, Opponent(side));
+                cell = modGame::EmptyCell;
+                value = std::max(value, -child.value);
+                if (child.value == -1) {
+                    quickestWin = std::min(quickestWin, 1 + child.holdDepth);
+                }
+                latestEnd = std::max(latestEnd, 1 + child.holdDepth);
+                if (child.value <= 0) {
+                    quickestHold = std::min(quickestHold, 1 + child.winDepth);
+                }
+                longestLoss = std::max(longestLoss, 1 + child.winDepth);
+            }
+            verdict = {value, value == 1 ? quickestWin : latestEnd,
+                       value >= 0 ? quickestHold : longestLoss};
+        }
+        memo_[static_cast<std::size_t>(code)] = verdict;
+        return verdict;
+    }
+
+private:
+    std::vector<std::optional<Verdict>> memo_ = std::vector<std::optional<Verdict>>(BoardCodes);
+};
 
 // ---- The random seam ----
 

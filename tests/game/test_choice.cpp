@@ -247,6 +247,11 @@ const std::vector<ChoiceCase> ChoiceCases = {
      {4, 8},
      {{}, {}, {0, 0, 2, 2, 0, 2, 0, 2, 0}},
      ExpectedOutcomes({{2, 1, 8}, {3, 1, 4}, {5, 1, 4}, {7, 3, 8}}, 1)},
+    {"X 0 2, O 8: every move loses, blocking lasts longest",
+     {0, 2},
+     {8},
+     {{}, {}, {0, 4, 0, 2, 2, 2, 2, 2, 0}},
+     ExpectedOutcomes({{1, 1, 1}}, 0)},
     {"X 0 4 3, O 1 2 8: two wins at once",
      {0, 4, 3},
      {1, 2, 8},
@@ -318,6 +323,25 @@ TEST(FindAutoMove, OpeningRepliesHaveTheStatedChancesWithoutASearch) {
         EXPECT_EQ(EvaluateCalls, 0u);
         EXPECT_EQ(GameSnapshot::Take(), before);
     }
+}
+
+// The automatic move is not offered once a game is over; asked anyway, it names no cell,
+// draws nothing and searches nothing.
+TEST(FindAutoMove, FinishedGamesGiveNoCell) {
+    int finished = 0;
+    gametest::ForEachReachablePosition([&] {
+        if (GameState == GameRunning) {
+            return;
+        }
+        ++finished;
+        const auto before = GameSnapshot::Take();
+        EvaluateCalls = 0;
+        EXPECT_EQ(gametest::EnumerateChoices(FindAutoMove), ExpectedOutcomes({{-1, 1, 1}}, 0))
+            << before;
+        EXPECT_EQ(EvaluateCalls, 0u) << before;
+        EXPECT_EQ(GameSnapshot::Take(), before);
+    });
+    EXPECT_GT(finished, 900);
 }
 
 } // namespace

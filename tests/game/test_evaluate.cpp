@@ -1,11 +1,10 @@
-// EvaluatePosition: the worked positions, and every reachable position against a plain
-// negamax over a board of its own.
+// EvaluatePosition: the worked positions, and every reachable position against the plain
+// negamax of the test support, over a board of its own.
 #include "game_test_support.h"
 #include "modgame.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <vector>
 
 using namespace modGame;
@@ -81,52 +80,6 @@ TEST(EvaluatePosition, WorkedPositionsGiveTheStatedResults) {
     }
 }
 
-// ---- The oracle ----
-
-// Plain negamax over its own copy of the board with the game's two endings: a full line of
-// the mover's marks, or every line holding both marks. Also the length of the quickest forced
-// win against the longest resistance, for a position that is won or lost.
-class Negamax {
-public:
-    struct Verdict {
-        int value;    // +1 the side to move wins, 0 draw, -1 it loses
-        int distance; // half-moves to the end under that play; 0 at an end
-    };
-
-    Verdict Rate(Cells& cells, std::uint8_t side) {
-        const int code = gametest::BoardCode(cells);
-        if (auto& known = memo_[static_cast<std::size_t>(code)]) {
-            return *known;
-        }
-        Verdict verdict{0, 0};
-        if (gametest::HasFullLine(cells, gametest::Opponent(side))) {
-            verdict = {-1, 0};
-        } else if (gametest::CountBlockedLines(cells) < 8) {
-            int best = -2, quickestWin = 99, longestLoss = 0;
-            for (auto& cell : cells) {
-                if (cell != EmptyCell) {
-                    continue;
-                }
-                cell = side;
-                const Verdict child = Rate(cells, gametest::Opponent(side));
-                cell = EmptyCell;
-                best = std::max(best, -child.value);
-                if (child.value == -1) {
-                    quickestWin = std::min(quickestWin, child.distance + 1);
-                }
-                longestLoss = std::max(longestLoss, child.distance + 1);
-            }
-            verdict = {best, best == 1 ? quickestWin : best == -1 ? longestLoss : 0};
-        }
-        memo_[static_cast<std::size_t>(code)] = verdict;
-        return verdict;
-    }
-
-private:
-    std::vector<std::optional<Verdict>> memo_ =
-        std::vector<std::optional<Verdict>>(gametest::BoardCodes);
-};
-
 // Cells where side would complete a line at once.
 int ImmediateWins(Cells cells, std::uint8_t side) {
     int wins = 0;
@@ -141,8 +94,8 @@ int ImmediateWins(Cells cells, std::uint8_t side) {
 }
 
 TEST(EvaluatePosition, AgreesWithNegamaxOnEveryReachablePosition) {
-    Negamax oracle;
-    int running = 0, ended = 0, won = 0, lost = 0;
+    gametest::Negamax oracle;
+    int running = 0, ended = 0, won = 0, drawn = 0, lost = 0;
     gametest::ForEachReachablePosition([&] {
         const auto before = GameSnapshot::Take();
         EvaluateCalls = 0;
@@ -160,6 +113,9 @@ TEST(EvaluatePosition, AgreesWithNegamaxOnEveryReachablePosition) {
         const int empty = static_cast<int>(std::count(cells.begin(), cells.end(), EmptyCell));
         ASSERT_EQ(r.canWin, verdict.value == 1) << before;
         ASSERT_EQ(r.canHold, verdict.value >= 0) << before;
+        // Both depths, whatever the position's value.
+        EXPECT_EQ(r.winDepth, verdict.winDepth) << before;
+        EXPECT_EQ(r.holdDepth, verdict.holdDepth) << before;
         // Every depth counts half-moves still to come along some line of play.
         EXPECT_GE(r.winDepth, 1) << before;
         EXPECT_LE(r.winDepth, empty) << before;
@@ -168,12 +124,11 @@ TEST(EvaluatePosition, AgreesWithNegamaxOnEveryReachablePosition) {
         if (r.canWin) {
             ++won;
             EXPECT_EQ(r.winDepth % 2, 1) << before;
-            EXPECT_EQ(r.winDepth, verdict.distance) << before;
-        }
-        if (!r.canHold) {
+        } else if (r.canHold) {
+            ++drawn;
+        } else {
             ++lost;
             EXPECT_EQ(r.holdDepth % 2, 0) << before;
-            EXPECT_EQ(r.holdDepth, verdict.distance) << before;
         }
         if (ImmediateWins(cells, Player) > 0) {
             EXPECT_EQ(r, (Rating{true, 1, true, 1})) << before;
@@ -185,6 +140,7 @@ TEST(EvaluatePosition, AgreesWithNegamaxOnEveryReachablePosition) {
     EXPECT_GT(running, 4000);
     EXPECT_GT(ended, 500);
     EXPECT_GT(won, 0);
+    EXPECT_GT(drawn, 0);
     EXPECT_GT(lost, 0);
 }
 

@@ -1,11 +1,12 @@
 // Perfect play: the computer's side, with every cell that any random pick lets it choose,
-// against every reply of the other side.
+// against every reply of the other side; and its choices against the oracle's best moves.
 #include "game_test_support.h"
 #include "modgame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -144,6 +145,42 @@ TEST(PerfectPlay, ChooseBestMoveNeverLosesAHeldPositionAndWinsInTime) {
     });
     EXPECT_GT(held, 0);
     EXPECT_GT(won, 0);
+}
+
+// The cells that ChooseBestMove can choose are exactly the oracle's best moves: in a won
+// position the quickest wins, in a drawn one the earliest ends among the moves that hold, in a
+// lost one the longest resistance.
+TEST(PerfectPlay, ChooseBestMoveChoosesExactlyTheOraclesBestMoves) {
+    gametest::Negamax oracle;
+    ChoiceSets choices(ChooseBestMove);
+    std::array<int, 3> positions{}; // lost, drawn, won
+    gametest::ForEachReachablePosition([&] {
+        if (GameState != GameRunning) {
+            return;
+        }
+        gametest::Cells cells = gametest::ReadCells();
+        const auto verdict = oracle.Rate(cells, Player);
+        int best = 0;
+        for (int cell = 0; cell < 9; ++cell) {
+            auto& mark = cells[static_cast<std::size_t>(cell)];
+            if (mark != EmptyCell) {
+                continue;
+            }
+            mark = Player;
+            const auto after = oracle.Rate(cells, gametest::Opponent(Player));
+            mark = EmptyCell;
+            const bool chosen =
+                verdict.value == 1   ? after.value == -1 && after.holdDepth + 1 == verdict.winDepth
+                : verdict.value == 0 ? after.value <= 0 && after.winDepth + 1 == verdict.holdDepth
+                                     : after.winDepth + 1 == verdict.holdDepth;
+            best |= chosen ? 1 << cell : 0;
+        }
+        EXPECT_EQ(choices.Of(), best) << GameSnapshot::Take();
+        ++positions[static_cast<std::size_t>(verdict.value + 1)];
+    });
+    for (int count : positions) {
+        EXPECT_GT(count, 0);
+    }
 }
 
 TEST(PerfectPlay, FindAutoMoveNeverLosesFromANewGame) {

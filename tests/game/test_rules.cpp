@@ -5,9 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace modGame;
@@ -93,6 +101,32 @@ const std::vector<JudgingCase> JudgingCases = {
      7,
      8,
      {{2, 1}, {0, 0}}},
+    // A win on the row or the column leaves the diagonals unjudged, and the diagonal is
+    // judged before the anti-diagonal: each would add a blocked line.
+    {"row win leaves the diagonal unjudged",
+     {{0, 1}, {1, 1}, {0, 2}, {2, 1}, {0, 0}},
+     2,
+     GameWon,
+     PlayerO,
+     2,
+     3,
+     {{2, 2}, {1, 0}}},
+    {"row win leaves the column and the anti-diagonal unjudged",
+     {{0, 0}, {1, 1}, {0, 1}, {2, 2}, {0, 2}},
+     2,
+     GameWon,
+     PlayerO,
+     2,
+     4,
+     {{1, 2}, {2, 0}}},
+    {"diagonal win leaves the anti-diagonal unjudged",
+     {{0, 0}, {0, 2}, {2, 2}, {0, 1}, {1, 1}},
+     3,
+     GameWon,
+     PlayerO,
+     2,
+     4,
+     {{2, 0}, {1, 0}}},
     {"second mark sharing no line", {{0, 0}, {1, 2}}, 0, GameRunning, PlayerX, 0, 0, {{1, 2}}},
     {"second mark on the diagonal", {{1, 1}, {0, 0}}, 1, GameRunning, PlayerX, 0, 1, {{1, 1}}},
     {"second mark in the top row", {{0, 0}, {0, 1}}, 1, GameRunning, PlayerX, 0, 1, {{0, 0}}},
@@ -207,6 +241,31 @@ struct WalkTally {
     long earlyDraws = 0;
 };
 
+// BlockedLines after a winning move of side on cell: the lines through the cell are judged
+// row, column, diagonal, anti-diagonal, and each one newly blocked before the winning line
+// counts; the lines after it are not judged.
+int BlockedAfterWin(const gametest::Cells& before, int cell, std::uint8_t side, int blockedBefore) {
+    int blocked = blockedBefore;
+    for (const auto& line : gametest::Lines) {
+        if (std::find(std::begin(line), std::end(line), cell) == std::end(line)) {
+            continue;
+        }
+        bool own = false, other = false, full = true;
+        for (int i : line) {
+            const std::uint8_t mark = before[static_cast<std::size_t>(i)];
+            own = own || (i != cell && mark == side);
+            other = other || mark == gametest::Opponent(side);
+            full = full && (i == cell || mark == side);
+        }
+        if (full) {
+            return blocked;
+        }
+        blocked += other && !own ? 1 : 0;
+    }
+    ADD_FAILURE() << "no winning line through cell " << cell;
+    return -1;
+}
+
 // Follows every sequence of moves from a new game (not only each distinct board), since a
 // won position's count depends on the order of the moves.
 void CheckEveryMove(WalkTally& tally) {
@@ -240,8 +299,10 @@ void CheckEveryMove(WalkTally& tally) {
             const int blocked = gametest::CountBlockedLines(after.cells);
             if (filled) {
                 ASSERT_EQ(after.state, GameWon) << after;
-                // Judging stops at the winning line, so later lines may go uncounted.
-                ASSERT_GE(after.blocked, before.blocked) << after;
+                // Judging stops at the winning line, so later lines go uncounted.
+                ASSERT_EQ(after.blocked,
+                          BlockedAfterWin(cells, row * 3 + column, mover, before.blocked))
+                    << after;
                 ASSERT_LE(after.blocked, blocked) << after;
                 ++tally.wins;
             } else if (blocked == LineCount) {
@@ -329,6 +390,63 @@ TEST(RandomSource, EveryNewGameStartsAnotherStream) {
     EXPECT_NE(first, second);
     EXPECT_NE(second, third);
     EXPECT_NE(first, third);
+}
+
+// The draws of a new game started now.
+std::array<float, 8> NewGameDraws() {
+    ResetGame();
+    std::array<float, 8> draws{};
+    for (auto& r : draws) {
+        r = RandomDraw();
+    }
+    return draws;
+}
+
+// Two processes with the same generator state, the same counters and everything else equal
+// start a new game at two clock readings: the clock alone must set their draws apart, and
+// only reseeding in ResetGame can, since without it both would go on with the same stream.
+TEST(RandomSource, EveryNewGameIsSeededFromTheClock) {
+    SetRandomDrawOverride(nullptr);
+    NewGameDraws();
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto draws = NewGameDraws();
+        const bool written = write(pipeEnds[1], draws.data(), sizeof draws) == sizeof draws;
+        _exit(written ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    const auto draws = NewGameDraws();
+    std::array<float, 8> childDraws{};
+    const auto received = read(pipeEnds[0], childDraws.data(), sizeof childDraws);
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(received, static_cast<ssize_t>(sizeof childDraws));
+    EXPECT_NE(draws, childDraws);
+}
+
+// The generator's raw values are spread evenly over [0, 1), and the largest stays below 1.
+TEST(RandomSource, RawValuesBecomeDrawsBelowOne) {
+    constexpr std::uint32_t Largest = std::numeric_limits<std::uint32_t>::max();
+    EXPECT_EQ(DrawFromRaw(0), 0.0f);
+    EXPECT_LT(DrawFromRaw(Largest), 1.0f);
+    float previous = 0.0f;
+    for (const std::uint32_t raw :
+         {0x1u, 0xFFu, 0x100u, 0x12345678u, 0x7FFFFFFFu, 0x80000000u, 0xC0000000u, 0xFFFFFEFFu,
+          0xFFFFFF00u, 0xFFFFFF7Fu, 0xFFFFFF80u, 0xFFFFFFFEu, Largest}) {
+        SCOPED_TRACE(raw);
+        const float r = DrawFromRaw(raw);
+        EXPECT_GE(r, previous);
+        EXPECT_LT(r, 1.0f);
+        EXPECT_NEAR(r, raw * 0x1p-32, 0x1p-23);
+        previous = r;
+    }
 }
 
 float Quarter() { return 0.25f; }
