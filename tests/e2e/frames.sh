@@ -22,6 +22,22 @@ expect_frame() {
     local frame
     frame=$("$XPROBE" frame "$1" "$PICTURE")
     [ "$frame" = "$2" ] || fail "$3: $frame"
+    expect_xprop "$1" "$2" "$3"
+}
+
+# Debian's xprop, a reader of its own, sees the same task bar state, Motif hints and size
+# limits as the probe.
+expect_xprop() {
+    local properties size
+    properties=$(xprop -id "$1" _NET_WM_STATE _MOTIF_WM_HINTS WM_NORMAL_HINTS)
+    size=${2#*size=}
+    size=${size%%..*}
+    size=${size/x/ by }
+    grep -qE '^_NET_WM_STATE\(ATOM\) = (.*, )?_NET_WM_STATE_SKIP_TASKBAR(,|$)' <<<"$properties" &&
+        grep -qx '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0' <<<"$properties" &&
+        grep -qE "^\s+program specified minimum size: $size\$" <<<"$properties" &&
+        grep -qE "^\s+program specified maximum size: $size\$" <<<"$properties" ||
+        fail "$3, as xprop reads it: $properties"
 }
 
 # The first of the two windows in the stacking order, top first, is the first argument.
