@@ -1,11 +1,19 @@
 #include "appearance.h"
 
+#include "controls.h"
+
 namespace Appearance {
 
 QIcon ProgramPicture() { return QIcon(QStringLiteral(":/pictures/tribolo.ico")); }
 QIcon MoveXOk() { return QIcon(QStringLiteral(":/pictures/move_x.ico")); }
 QIcon MoveOOk() { return QIcon(QStringLiteral(":/pictures/move_o.ico")); }
 QIcon MoveNot() { return QIcon(QStringLiteral(":/pictures/move_not.ico")); }
+
+void ShowProgramPicture(PictureBox* box) {
+    box->SetBackColor(QColor(255, 255, 0)); // &H0000FFFF&, yellow
+    box->SetPicture(ProgramPicture());
+    box->setAccessibleName(QStringLiteral("Tribolo"));
+}
 
 QFont TitleFont() {
     QFont font(QStringLiteral("MS Sans Serif"), 18);

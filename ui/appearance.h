@@ -2,9 +2,10 @@
 // the fonts.
 #pragma once
 
-#include <QColor>
 #include <QFont>
 #include <QIcon>
+
+class PictureBox;
 
 namespace Appearance {
 
@@ -13,8 +14,9 @@ QIcon MoveXOk();
 QIcon MoveOOk();
 QIcon MoveNot();
 
-// Background of the picture boxes that show the program picture.
-inline const QColor PictureBackground{255, 255, 0};
+// Makes the box a window's picIcon: the program picture on yellow, which a screen reader
+// names after the program.
+void ShowProgramPicture(PictureBox* box);
 
 // Titles, status line and result text.
 QFont TitleFont();

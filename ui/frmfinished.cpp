@@ -18,9 +18,7 @@ frmFinished::frmFinished() : Form(QStringLiteral("Fertig!"), 3255, 4890, 6525, 1
     lblFinished->setFont(Appearance::TitleFont());
 
     picIcon = NewPictureBox(5880, 960, 495, 495);
-    picIcon->SetBackColor(Appearance::PictureBackground);
-    picIcon->SetPicture(Appearance::ProgramPicture());
-    picIcon->setAccessibleName(QStringLiteral("Tribolo"));
+    Appearance::ShowProgramPicture(picIcon);
 
     SetDefaultButton(butHelp);
     SetTabOrder({butHelp, picIcon});

@@ -65,9 +65,7 @@ frmHelp::frmHelp() : Form(QStringLiteral("Tribolo Regle"), 7275, 1575, 6540, 603
     }
 
     picIcon = NewPictureBox(120, 120, 495, 495);
-    picIcon->SetBackColor(Appearance::PictureBackground);
-    picIcon->SetPicture(Appearance::ProgramPicture());
-    picIcon->setAccessibleName(QStringLiteral("Tribolo"));
+    Appearance::ShowProgramPicture(picIcon);
 
     SetDefaultButton(butOK);
     SetTabOrder({butOK, picIcon});

@@ -49,9 +49,7 @@ frmMain::frmMain() : Form(QStringLiteral("Tribolo"), 600, 1590, 6540, 6030) {
                                             "Läsreiefolg, vo 1 obe links bis 9 unde rächts."));
 
     picIcon = NewPictureBox(120, 120, 510, 510);
-    picIcon->SetBackColor(Appearance::PictureBackground);
-    picIcon->SetPicture(Appearance::ProgramPicture());
-    picIcon->setAccessibleName(QStringLiteral("Tribolo"));
+    Appearance::ShowProgramPicture(picIcon);
 
     lblTitle = NewLabel(720, 120, 4095, 375, QStringLiteral("Tribolo"));
     lblTitle->setAlignment(Qt::AlignCenter);
