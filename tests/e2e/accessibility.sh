@@ -215,12 +215,8 @@ wait_event 'window:activate dialog "Fertig!" in "Tribolo"'
 read_until "the board under the dialog reads otherwise" board_is 'XXXOO\.{4}'
 wait_cell_event 3
 wait_event 'object:property-change:accessible-name label "Schpiler X hät gunne!" in "Tribolo"'
-focus_window "$dialog"
-xdotool key Return
-wait_window_gone 'Fertig!'
+close_result_dialog "$dialog"
 read_until "the closed dialog stays on the bus" lacks_line '  dialog "Fertig!" ""'
 
-focus_window "$main"
-xdotool key Escape
-wait_app_exit
+quit_with_escape "$main"
 echo "accessibility: passed"

@@ -19,11 +19,7 @@ while ! xdotool search --onlyvisible --name '^Fertig!$' >/dev/null 2>&1; do
 done
 [ "$presses" -ge 8 ] || fail "the computer ended the game after $presses moves"
 dialog=$(wait_window 'Fertig!')
-focus_window "$dialog"
-xdotool key Return
-wait_window_gone 'Fertig!'
+close_result_dialog "$dialog"
 
-focus_window "$main"
-xdotool key Escape
-wait_app_exit
+quit_with_escape "$main"
 echo "automatic moves: passed after $presses presses"

@@ -29,10 +29,6 @@ click_cell "$main" 2
 wait "$probe" || fail "$(tail -n1 "$E2E_TMP/probe.log")"
 
 dialog=$(wait_window 'Fertig!')
-focus_window "$dialog"
-xdotool key Return
-wait_window_gone 'Fertig!'
-focus_window "$main"
-xdotool key Escape
-wait_app_exit
+close_result_dialog "$dialog"
+quit_with_escape "$main"
 echo "beeps after the paint: $(tail -n1 "$E2E_TMP/probe.log")"

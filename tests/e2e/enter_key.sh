@@ -48,9 +48,7 @@ while :; do
 done
 
 dialog=$(wait_window 'Fertig!')
-focus_window "$dialog"
-xdotool key Return
-wait_window_gone 'Fertig!'
+close_result_dialog "$dialog"
 final=$(board "$main")
 game_over "$final" || fail "the result dialog came on the running game \"$final\""
 [ "$(marks_in "$final")" -le $((moves + 1)) ] || fail "more than one move at the end: \"$final\""

@@ -76,9 +76,7 @@ for game in 1 2; do
     done
     dialog=$(wait_window 'Fertig!')
     expect_frame "$dialog" "$dialog_frame" "result dialog $game"
-    focus_window "$dialog"
-    xdotool key Return
-    wait_window_gone 'Fertig!'
+    close_result_dialog "$dialog"
     expect_frame "$main" "$main_frame" "main window after result dialog $game"
 done
 
@@ -125,7 +123,5 @@ for window in "Tribolo:$main_frame:1" "Fertig!:$dialog_frame:2" "Tribolo Regle:$
     [ "$seen" = "$count" ] || fail "\"$title\" mapped with another frame: $(cat "$E2E_TMP/wm.log")"
 done
 
-focus_window "$main"
-xdotool key Escape
-wait_app_exit
+quit_with_escape "$main"
 echo "window frames: passed"

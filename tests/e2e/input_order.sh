@@ -37,9 +37,7 @@ click_cell "$main" 1
 click_cell "$main" 3 # X holds the left column
 dialog=$(wait_window 'Fertig!')
 expect_bells 4 "when the result dialog has come up"
-focus_window "$dialog"
-xdotool key Return
-wait_window_gone 'Fertig!'
+close_result_dialog "$dialog"
 wait_board "$main" XOOXO.X.X
 
 focus_window "$main"

@@ -96,6 +96,20 @@ cell_x() { echo $(($(cell_left "$1") + 44)); }
 cell_y() { echo $(($(cell_top "$1") + 44)); }
 cell_area() { echo "$(cell_left "$1"),$(cell_top "$1"),89,89"; }
 
+# Closes the result dialog with Enter and waits until it has gone.
+close_result_dialog() {
+    focus_window "$1"
+    xdotool key Return
+    wait_window_gone 'Fertig!'
+}
+
+# Ends the program with Escape in the main window and checks its exit status.
+quit_with_escape() {
+    focus_window "$1"
+    xdotool key Escape
+    wait_app_exit
+}
+
 click_cell() {
     xdotool mousemove --sync --window "$1" "$(cell_x "$2")" "$(cell_y "$2")" click 1
 }

@@ -60,7 +60,5 @@ xdotool search --onlyvisible --name '^Tribolo Regle$' >/dev/null || fail "Escape
 xdotool key Return
 wait_window_gone 'Tribolo Regle'
 
-focus_window "$main"
-xdotool key Escape
-wait_app_exit
+quit_with_escape "$main"
 echo "pointer: passed"

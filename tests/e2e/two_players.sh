@@ -24,7 +24,5 @@ xdotool search --onlyvisible --name '^Fertig!$' >/dev/null || fail "Escape close
 xdotool key Return
 wait_window_gone 'Fertig!'
 
-focus_window "$main"
-xdotool key Escape
-wait_app_exit
+quit_with_escape "$main"
 echo "two players: passed"
