@@ -100,27 +100,28 @@ void Form::ShowModeless() {
     activateWindow();
 }
 
+void Form::PlaceControl(QWidget* control, int left, int top, int width, int height) {
+    control->setGeometry(Platform::Twips(left), Platform::Twips(top), Platform::Twips(width),
+                         Platform::Twips(height));
+    // Movement over a control is never movement over the window's own surface.
+    control->setAttribute(Qt::WA_NoMousePropagation);
+}
+
 QLabel* Form::NewLabel(int left, int top, int width, int height, const QString& caption) {
     auto* label = new QLabel(caption, this);
-    label->setGeometry(Platform::Twips(left), Platform::Twips(top), Platform::Twips(width),
-                       Platform::Twips(height));
-    label->setAttribute(Qt::WA_NoMousePropagation);
+    PlaceControl(label, left, top, width, height);
     return label;
 }
 
 QPushButton* Form::NewButton(int left, int top, int width, int height, const QString& caption) {
     auto* button = new CommandButton(caption, this);
-    button->setGeometry(Platform::Twips(left), Platform::Twips(top), Platform::Twips(width),
-                        Platform::Twips(height));
-    button->setAttribute(Qt::WA_NoMousePropagation);
+    PlaceControl(button, left, top, width, height);
     return button;
 }
 
 PictureBox* Form::NewPictureBox(int left, int top, int width, int height) {
     auto* box = new PictureBox(this);
-    box->setGeometry(Platform::Twips(left), Platform::Twips(top), Platform::Twips(width),
-                     Platform::Twips(height));
-    box->setAttribute(Qt::WA_NoMousePropagation);
+    PlaceControl(box, left, top, width, height);
     return box;
 }
 

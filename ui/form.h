@@ -65,6 +65,8 @@ protected:
     // A key that reached the window itself; true when handled.
     virtual bool Form_KeyDown(QKeyEvent*) { return false; }
 
+    // Puts a control of this window at its place in twips.
+    void PlaceControl(QWidget* control, int left, int top, int width, int height);
     QLabel* NewLabel(int left, int top, int width, int height, const QString& caption);
     QPushButton* NewButton(int left, int top, int width, int height, const QString& caption);
     PictureBox* NewPictureBox(int left, int top, int width, int height);

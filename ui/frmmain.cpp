@@ -63,9 +63,7 @@ frmMain::frmMain() : Form(QStringLiteral("Tribolo"), 600, 1590, 6540, 6030) {
         auto* cell = new ControlLabel(this, index);
         const int row = index / modGame::BoardSize;
         const int column = index % modGame::BoardSize;
-        cell->setGeometry(Platform::Twips(240 + 1560 * column), Platform::Twips(1320 + 1560 * row),
-                          Platform::Twips(1335), Platform::Twips(1335));
-        cell->setAttribute(Qt::WA_NoMousePropagation);
+        PlaceControl(cell, 240 + 1560 * column, 1320 + 1560 * row, 1335, 1335);
         cell->setAlignment(Qt::AlignCenter);
         cell->setFont(Appearance::BoardFont());
         cell->setAccessibleName(QString::fromUtf8(CellNames[index]));
