@@ -74,6 +74,12 @@ window_children() {
         inside && !/^     / { inside = 0 }' "$E2E_TMP/tree"
 }
 
+# The children of the window with this line read exactly as standard input says.
+expect_children() {
+    window_children "$1" >"$E2E_TMP/children"
+    diff -u - "$E2E_TMP/children" || fail "$2 reads otherwise"
+}
+
 # The board as the reader finds it: nine characters in reading order, X, O or "." for a
 # cell that reads "läär", "?" for one it cannot read.
 board() {
@@ -121,8 +127,7 @@ wait_cell_event() {
 MAIN_FRAME='  frame "Tribolo" "Mit de Taschte 1 bis 9 bsezzt me d Fälder i de Läsreiefolg, vo 1 obe links bis 9 unde rächts."'
 read_until "no main window on the bus" has_line "$MAIN_FRAME"
 read_until "the main window does not read as at start-up" board_is '\.{9}'
-window_children "$MAIN_FRAME" >"$E2E_TMP/main"
-diff -u - "$E2E_TMP/main" <<'EOF' || fail "the main window reads otherwise"
+expect_children "$MAIN_FRAME" "the main window" <<'EOF'
 image "Tribolo" ""
 label "Tribolo" ""
 label "Schpiler X isch am Zuug" ""
@@ -168,8 +173,7 @@ wait_cell_event "$reply"
 xdotool key alt+r
 help=$(wait_window 'Tribolo Regle')
 read_until "no rules window on the bus" has_line '  frame "Tribolo Regle" ""'
-window_children '  frame "Tribolo Regle" ""' >"$E2E_TMP/help"
-diff -u - "$E2E_TMP/help" <<'EOF' || fail "the rules window reads otherwise"
+expect_children '  frame "Tribolo Regle" ""' "the rules window" <<'EOF'
 label "Tribolo Regle" ""
 push button "OK" ""
 label "" ""
@@ -204,8 +208,7 @@ for key in 1 4 2 5 3; do
 done
 dialog=$(wait_window 'Fertig!')
 read_until "no result dialog on the bus" has_line '  dialog "Fertig!" ""'
-window_children '  dialog "Fertig!" ""' >"$E2E_TMP/dialog"
-diff -u - "$E2E_TMP/dialog" <<'EOF' || fail "the result dialog reads otherwise"
+expect_children '  dialog "Fertig!" ""' "the result dialog" <<'EOF'
 label "S Schpiil isch fertig" ""
 push button "OK" ""
 label "Schpiler X hät gunne!" ""
