@@ -19,11 +19,11 @@ fail() {
     exit 1
 }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY; arguments go to Xvfb.
 start_xvfb() {
     # -noreset: without it the server resets, refusing connections for a moment, whenever
     # its last client leaves, as between two xdotool calls before the program connects.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$E2E_TMP/display" \
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$E2E_TMP/display" \
         >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do

@@ -21,9 +21,17 @@
 //                             ms); on SIGUSR1 it prints "count N", the bells heard so far,
 //                             after all bells the server rang before the signal; runs until
 //                             it is terminated
+//   xprobe look WINDOW REFERENCE DIFFERENT
+//                             waits until the window's client area shows exactly the PNG
+//                             REFERENCE, up to 30 s; else writes what it shows to the PNG
+//                             DIFFERENT, the differing pixels in red to DIFFERENT with
+//                             "-diff" before ".png", and says where they differ
+//   xprobe snap WINDOW PNG    writes the window's client area to PNG once it has stayed
+//                             the same for a second
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QString>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -600,6 +608,146 @@ int WatchBells() {
     }
 }
 
+// ---- The look of a window
+
+// The whole client area of the window as the server shows it; a null image while the
+// window is not viewable.
+QImage ClientArea(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    xFailed = false;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        attributes.map_state != IsViewable) {
+        return QImage();
+    }
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (image == nullptr || xFailed) {
+        if (image != nullptr) {
+            XDestroyImage(image);
+        }
+        return QImage();
+    }
+    QImage pixels(attributes.width, attributes.height, QImage::Format_RGB32);
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            pixels.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)));
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+std::string Colour(QRgb pixel) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", pixel & 0xffffffu);
+    return text;
+}
+
+// Where the image differs from the reference: how many pixels, the first one in reading
+// order with both colours, and the box around all of them. Writes the differing pixels
+// in red over a faded copy of the reference to `marked`.
+std::string Differences(const QImage& reference, const QImage& seen, const QString& marked) {
+    if (seen.size() != reference.size()) {
+        return "the client area is " + std::to_string(seen.width()) + "x" +
+               std::to_string(seen.height()) + ", the reference " +
+               std::to_string(reference.width()) + "x" + std::to_string(reference.height());
+    }
+    QImage map(reference.size(), QImage::Format_RGB32);
+    long count = 0;
+    int left = reference.width(), right = -1, top = reference.height(), bottom = -1;
+    std::string first;
+    for (int y = 0; y < reference.height(); ++y) {
+        for (int x = 0; x < reference.width(); ++x) {
+            const QRgb want = reference.pixel(x, y), got = seen.pixel(x, y);
+            if (want == got) {
+                const int grey = 192 + qGray(want) / 4;
+                map.setPixel(x, y, qRgb(grey, grey, grey));
+                continue;
+            }
+            map.setPixel(x, y, qRgb(255, 0, 0));
+            if (count++ == 0) {
+                first = "first at " + std::to_string(x) + "," + std::to_string(y) + " (" +
+                        Colour(got) + " instead of " + Colour(want) + ")";
+            }
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    map.save(marked);
+    return std::to_string(count) + " pixels differ, " + first + ", all within x " +
+           std::to_string(left) + ".." + std::to_string(right) + ", y " + std::to_string(top) +
+           ".." + std::to_string(bottom) + "; marked in " + marked.toStdString();
+}
+
+int Look(char* argv[]) {
+    const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    const QString referencePath = QString::fromLocal8Bit(argv[3]);
+    const QString differentPath = QString::fromLocal8Bit(argv[4]);
+    const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_RGB32);
+    if (reference.isNull()) {
+        std::fprintf(stderr, "xprobe: cannot read %s\n", argv[3]);
+        return 2;
+    }
+    Display* display = OpenDisplay();
+    if (display == nullptr) {
+        return 2;
+    }
+    XSetErrorHandler(NoteXError);
+    // The program may still be painting; only a picture that never matches fails.
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    QImage seen;
+    for (;;) {
+        seen = ClientArea(display, window);
+        if (seen == reference) {
+            XCloseDisplay(display);
+            return 0;
+        }
+        if (std::chrono::steady_clock::now() > patience) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XCloseDisplay(display);
+    if (seen.isNull()) {
+        std::printf("the window is not on the screen\n");
+        return 1;
+    }
+    seen.save(differentPath);
+    QString marked = differentPath;
+    marked.insert(marked.endsWith(QStringLiteral(".png")) ? marked.size() - 4 : marked.size(),
+                  QStringLiteral("-diff"));
+    std::printf("%s; the window shows %s\n", Differences(reference, seen, marked).c_str(), argv[4]);
+    return 1;
+}
+
+int Snap(char* argv[]) {
+    const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    Display* display = OpenDisplay();
+    if (display == nullptr) {
+        return 2;
+    }
+    XSetErrorHandler(NoteXError);
+    QImage last;
+    int unchanged = 0;
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (unchanged < 10) {
+        if (std::chrono::steady_clock::now() > patience) {
+            std::fprintf(stderr, "xprobe: the window does not settle\n");
+            XCloseDisplay(display);
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const QImage seen = ClientArea(display, window);
+        unchanged = !seen.isNull() && seen == last ? unchanged + 1 : 0;
+        last = seen;
+    }
+    XCloseDisplay(display);
+    return last.save(QString::fromLocal8Bit(argv[3])) ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -622,6 +770,12 @@ int main(int argc, char* argv[]) {
     }
     if (command == "wm" && argc == 3) {
         return WindowManager(argv);
+    }
+    if (command == "look" && argc == 5) {
+        return Look(argv);
+    }
+    if (command == "snap" && argc == 4) {
+        return Snap(argv);
     }
     if (command == "paint-at-bell" && argc >= 6) {
         return PaintAtBell(argc, argv);

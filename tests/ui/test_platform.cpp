@@ -285,14 +285,18 @@ TEST_F(PlatformTest, PointerModesReadBackAndHoldOneOverrideCursorAtMost) {
     EXPECT_EQ(Platform::MousePointer(), Platform::PointerHourglass);
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(OverrideCursorDepth(), 1);
 
     Platform::SetMousePointer(Platform::PointerCustom);
     EXPECT_EQ(Platform::MousePointer(), Platform::PointerCustom);
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
     EXPECT_EQ(QGuiApplication::overrideCursor()->hotSpot(), QPoint(16, 16));
+    EXPECT_EQ(OverrideCursorDepth(), 1) << "the hourglass left under the custom pointer";
 
     Platform::SetMousePointer(Platform::PointerCustom);
+    Platform::SetMouseIcon(QIcon(image));
+    EXPECT_EQ(OverrideCursorDepth(), 1) << "the same pointer set again";
     Platform::SetMousePointer(Platform::PointerDefault);
     EXPECT_EQ(Platform::MousePointer(), Platform::PointerDefault);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

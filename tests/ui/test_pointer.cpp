@@ -1,11 +1,15 @@
 // The pointer over the board, driven by real mouse movement over the main window.
 #include "frmfinished.h"
+#include "frmhelp.h"
 #include "frmmain.h"
 #include "modgame.h"
 #include "program_test.h"
 
+#include <QEvent>
+#include <QMetaEnum>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -145,6 +149,112 @@ TEST_F(PointerTest, AfterAnAutomaticMoveThePointerIsTheDefaultOneOverACell) {
     ASSERT_EQ(Platform::MousePointer(), Custom);
     AccessKey(main_, Qt::Key_A);
     EXPECT_EQ(Platform::MousePointer(), Default);
+}
+
+// Counts Qt's override cursors before every event that any object of the program is
+// about to receive, which is after every event it has handled, the events that its
+// handlers send on their own included.
+class OverrideCursorWatch : public QObject {
+public:
+    OverrideCursorWatch() { qApp->installEventFilter(this); }
+    ~OverrideCursorWatch() override { qApp->removeEventFilter(this); }
+
+    std::string step;  // what the test is doing
+    int events = 0;    // events watched
+    int deepest = 0;   // the most entries seen
+    std::string where; // the step and the event that first met more than one entry
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (counting_) {
+            return false;
+        }
+        counting_ = true;
+        ++events;
+        const int depth = OverrideCursorDepth();
+        if (depth > 1 && where.empty()) {
+            where = std::to_string(depth) + " entries at \"" + step + "\", before " +
+                    QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type()) + " to " +
+                    receiver->metaObject()->className();
+        }
+        deepest = std::max(deepest, depth);
+        counting_ = false;
+        return false;
+    }
+
+private:
+    bool counting_ = false;
+};
+
+// The pointer holds one entry of Qt's stack at most, not only after an unwinding reset:
+// through a game of mouse moves, clicks and keys, with the automatic move and the rules
+// window each started while a cell's image is up, and the result dialog.
+TEST_F(PointerTest, OneOverrideCursorAtMostAfterEveryEvent) {
+    // The same game every time: the computer's ties go to the first cell.
+    modGame::SetRandomDrawOverride([] { return 0.0F; });
+    OverrideCursorWatch watch;
+    const auto step = [&](const char* name, const std::function<void()>& action) {
+        watch.step = name;
+        action();
+        EXPECT_LE(OverrideCursorDepth(), 1) << "after " << name;
+    };
+    step("over cell 4", [&] {
+        OverGap();
+        OverCell(4);
+    });
+    step("Alt+A over cell 4", [&] { AccessKey(main_, Qt::Key_A); });
+    step("over cell 4 again",
+         [&] { MoveTo(main_, CentreInWindow(main_->lblBoard[4]) + QPoint(3, 3)); });
+    step("over the gap and cell 0", [&] {
+        OverGap();
+        OverCell(0);
+    });
+    step("a click on cell 0", [&] { Click(main_->lblBoard[0]); });
+    step("over cell 8", [&] {
+        OverGap();
+        OverCell(8);
+    });
+    step("keys 9 and 7", [&] {
+        Key(main_, Qt::Key_9);
+        Key(main_, Qt::Key_7);
+    });
+    step("Alt+R over cell 8", [&] {
+        OverGap();
+        OverCell(8);
+        AccessKey(main_, Qt::Key_R);
+    });
+    step("over the rules window", [&] {
+        frmHelp* rules = frmHelp::Loaded();
+        ASSERT_NE(rules, nullptr);
+        MoveTo(rules, QPoint(60, 5));
+        MoveTo(rules, CentreInWindow(rules->butOK));
+        Key(rules, Qt::Key_Return);
+        Show(main_); // as a click on it would
+    });
+    step("Alt+N over cell 2", [&] {
+        OverGap();
+        OverCell(2);
+        AccessKey(main_, Qt::Key_N);
+    });
+    step("a won game and the result dialog", [&] {
+        WhenModal([] {
+            QTest::mouseMove(frmFinished::Loaded()->windowHandle(), QPoint(20, 20));
+            Key(frmFinished::Loaded(), Qt::Key_Return);
+        });
+        for (int cell : {0, 3, 1, 4, 2}) {
+            OverGap();
+            OverCell(cell);
+            Click(main_->lblBoard[cell]);
+        }
+        ASSERT_EQ(modGame::GameState, modGame::GameWon);
+    });
+    step("over the finished board", [&] {
+        OverGap();
+        OverCell(5);
+        OverGap();
+    });
+    EXPECT_EQ(watch.deepest, 1) << watch.where;
+    EXPECT_GT(watch.events, 100);
 }
 
 } // namespace

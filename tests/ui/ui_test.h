@@ -8,14 +8,16 @@
 #include "pointer.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <ostream>
+#include <vector>
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
@@ -62,6 +64,21 @@ inline void WhenModal(std::function<void()> action) {
         }
     });
     poll->start(0);
+}
+
+// The number of entries on Qt's stack of override cursors, of which only the top one shows.
+// Qt tells no more than the top, so the entries are popped, counted and pushed back in
+// their order.
+inline int OverrideCursorDepth() {
+    std::vector<QCursor> entries;
+    while (const QCursor* top = QGuiApplication::overrideCursor()) {
+        entries.push_back(*top);
+        QGuiApplication::restoreOverrideCursor();
+    }
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        QGuiApplication::setOverrideCursor(*entry);
+    }
+    return static_cast<int>(entries.size());
 }
 
 // Deletes the windows that have been unloaded.
