@@ -662,7 +662,8 @@ private:
         frmMain& main = frmMain::Use();
         main.show();
         main.activateWindow();
-        if (!QTest::qWaitForWindowExposed(&main) || !QTest::qWaitForWindowActive(&main)) {
+        if (!QTest::qWaitForWindowExposed(&main, WindowPatience) ||
+            !QTest::qWaitForWindowActive(&main, WindowPatience)) {
             return Fail("the main window did not come up");
         }
         ++starts_;
