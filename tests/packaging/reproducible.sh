@@ -35,7 +35,7 @@ $(diff <(cd "$work/a/build" && dpkg-deb -I "$first") <(dpkg-deb -I "$second") ||
 # The date: the ar members, the control files and the data files.
 epoch=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Timestamp)
 stamp=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M')
-undated=$(ar tv "$first" | grep -v " $(date -u -d "@$epoch" '+%b %e %H:%M %Y') " || true)
+undated=$(TZ=UTC ar tv "$first" | grep -v " $(date -u -d "@$epoch" '+%b %e %H:%M %Y') " || true)
 [ -z "$undated" ] || fail "package parts not of $stamp: $undated"
 for part in --ctrl-tarfile --fsys-tarfile; do
     undated=$(dpkg-deb "$part" "$first" | TZ=UTC tar -tvf - | grep -vF " $stamp " || true)
