@@ -1,5 +1,6 @@
 # The two commands: `make run` and `make test`. Each first installs, as root, the Debian
-# packages that are missing.
+# packages that are missing: `make run` those that building and running the game need,
+# `make test` those and every test tool.
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -8,24 +9,37 @@ ifneq ($(CI),)
 CMAKE_FLAGS += -DTRIBOLO_WERROR=ON
 endif
 
-PACKAGES := cmake make g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xdotool x11-utils libx11-dev libxcb1-dev libxfixes-dev fonts-liberation2 fonts-dejavu-core \
-	dpkg-dev file desktop-file-utils appstream binutils-mingw-w64-x86-64
+# Building the game (dpkg-dev for Debian's hardening flags, the X11 headers for the window
+# frame on an X server) and running it (the fonts its windows are drawn with).
+RUN_PACKAGES := cmake make g++ pkg-config qt6-base-dev dpkg-dev libx11-dev libxcb1-dev \
+	fonts-liberation2 fonts-dejavu-core
+# The Debian package: CPack finds the libraries to depend on with file and dpkg-shlibdeps.
+PACKAGE_PACKAGES := $(RUN_PACKAGES) file
+# Every test tool besides.
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev \
+	xvfb xdotool x11-utils libxfixes-dev file desktop-file-utils appstream \
+	binutils-mingw-w64-x86-64
 # The fuzz build: clang and its libFuzzer runtime.
-PACKAGES += clang libclang-rt-14-dev
+TEST_PACKAGES += clang libclang-rt-14-dev
 # The memcheck session of the real binary.
-PACKAGES += valgrind
+TEST_PACKAGES += valgrind
 # The packaging checks: Debian's package checker, the manual page rendered as man shows
-# it, and Debian's parser of machine-readable copyright files.
-PACKAGES += lintian man-db python3-debian
+# it, Debian's parser of machine-readable copyright files, and git, which clones the
+# sources to build the package twice.
+TEST_PACKAGES += lintian man-db python3-debian git
 # A screen reader's view of the real binary: a session bus, the accessibility bus and its
 # registry, and a reader in Python with the AT-SPI bindings.
-PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+TEST_PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 
-.PHONY: run test bench deps build clean
+.PHONY: run test bench deps deps-run deps-package game build clean
 
-run: build
+run: game
 	$(BUILD)/ui/tribolo
+
+# Only the game, configured without the tests and benchmarks and their tools.
+game: deps-run
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTRIBOLO_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target tribolo
 
 # The tests run three times over: in the Release build, as a short fuzz run of the game
 # module, and in a Debug build under AddressSanitizer, LeakSanitizer and UBSan, where the
@@ -45,7 +59,8 @@ test: build fuzz-build sanitize-build
 	cd $(SANITIZE_BUILD) && env $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 sanitize-build: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTRIBOLO_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTRIBOLO_SANITIZE=ON -DTRIBOLO_TESTS=ON \
+		$(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 # Only the game module and its fuzz target, built with clang.
@@ -58,37 +73,30 @@ fuzz: fuzz-build
 	cmake --build $(FUZZ_BUILD) --target fuzz
 
 bench: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTRIBOLO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target bench_search tribolo
 	$(BUILD)/bench/bench_search
 	bench/footprint.sh $(BUILD)/ui/tribolo
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTRIBOLO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The Debian package, built by CPack into $(BUILD)/: tribolo_<version>_<arch>.deb
+# The Debian package, built by CPack into $(BUILD)/: tribolo_<version>_<arch>.deb. Only
+# what the package holds is built; the same commit gives the same bytes.
 .PHONY: package
-package: build
+package: deps-package
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTRIBOLO_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
 
-# Checks each package with dpkg-query; only when one is missing, updates the lists once
-# and installs what is missing.
+# Only when a package is missing, updates the lists once and installs what is missing.
 deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
-		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-		if [ "$$(id -u)" != 0 ]; then \
-			echo "Missing Debian packages:$$missing"; \
-			echo "Install them as root with:"; \
-			echo "  apt-get update && apt-get install -y --no-install-recommends$$missing"; \
-			exit 1; \
-		fi; \
-		echo "Installing:$$missing"; \
-		apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
-	fi
+	@tools/deps.sh $(RUN_PACKAGES) $(TEST_PACKAGES)
+deps-run:
+	@tools/deps.sh $(RUN_PACKAGES)
+deps-package:
+	@tools/deps.sh $(PACKAGE_PACKAGES)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

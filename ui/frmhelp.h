@@ -13,7 +13,7 @@ public:
     QLabel* lblTitle;
     QPushButton* butOK;
     QLabel* lblRules;                // frame behind the rules lines
-    std::array<QLabel*, 10> lblRule; // lblRule1 to lblRule10
+    std::array<QLabel*, 10> lblRule; // the rules lines, lblRule[0] at the top
     QLabel* lblAbout;                // frame behind the about lines
     QLabel* lblAbout1;
     QLabel* lblAbout2;

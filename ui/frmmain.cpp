@@ -18,10 +18,10 @@ struct GridLine {
     int x1, y1, x2, y2;
 };
 constexpr std::array<GridLine, 4> Grid{{
-    {1680, 1200, 1680, 5880}, // lineLeftVertical
-    {3240, 1200, 3240, 5880}, // lineRightVertical
-    {120, 2760, 4800, 2760},  // lineTop
-    {120, 4320, 4800, 4320},  // lineBottom
+    {1680, 1200, 1680, 5880}, // left vertical
+    {3240, 1200, 3240, 5880}, // right vertical
+    {120, 2760, 4800, 2760},  // top horizontal
+    {120, 4320, 4800, 4320},  // bottom horizontal
 }};
 
 // What a screen reader calls the cells, in reading order.

@@ -1,11 +1,15 @@
 // Tribolo: noughts and crosses for two players, with a computer player that never loses.
 #include "frmmain.h"
 #include "platform.h"
+#include "startup.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    if (const std::optional<int> status = Platform::CommandLine(argc, argv)) {
+        return *status;
+    }
+    const std::unique_ptr<QApplication> app = Platform::OpenDisplay(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tribolo"));
     QApplication::setApplicationVersion(QStringLiteral(TRIBOLO_VERSION));
     // Ties the windows to the menu entry on desktops that match them by it.

@@ -12,7 +12,7 @@ inline constexpr int PointerCustom = 99;
 
 int MousePointer();
 void SetMousePointer(int mode);
-// The image mode 99 shows, taken from a picture box's icon; hot spot in its centre.
+// The image PointerCustom shows, taken from a picture box's icon; hot spot in its centre.
 void SetMouseIcon(const QIcon& picture);
 QIcon MouseIcon();
 

@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -80,15 +81,6 @@ bool contains(const Ring& ring, Point p) {
     const double outer = ring.radius + ring.width / 2;
     const double inner = ring.radius - ring.width / 2;
     return d2 <= outer * outer && d2 >= inner * inner;
-}
-
-bool inked(const Picture& picture, Point p) {
-    for (const Shape& shape : picture.shapes) {
-        if (std::visit([p](const auto& s) { return contains(s, p); }, shape)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 Polygon rectangle(double left, double top, double right, double bottom) {
@@ -174,16 +166,87 @@ struct IconImage {
     std::vector<bool> transparent;
 };
 
+// A rectangle in units; as the bounds of a shape, every point of the shape lies in it.
+struct Box {
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+
+// Rounding in the edge tests never moves a point by this much.
+constexpr double Slack = 1e-9;
+
+Box bounds(const Polygon& polygon) {
+    Box box{polygon.corners[0].x, polygon.corners[0].y, polygon.corners[0].x, polygon.corners[0].y};
+    for (const Point& corner : polygon.corners) {
+        box = {std::min(box.left, corner.x), std::min(box.top, corner.y),
+               std::max(box.right, corner.x), std::max(box.bottom, corner.y)};
+    }
+    return {box.left - Slack, box.top - Slack, box.right + Slack, box.bottom + Slack};
+}
+
+Box bounds(const Ring& ring) {
+    const double reach = ring.radius + ring.width / 2 + Slack;
+    return {ring.centre.x - reach, ring.centre.y - reach, ring.centre.x + reach,
+            ring.centre.y + reach};
+}
+
+bool overlaps(const Box& a, const Box& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Whether every point strictly inside the box is inked by the shape: only a rectangle
+// with its sides along the axes is tested, for which the crossing test holds exactly.
+bool fills(const Shape& shape, const Box& box) {
+    const auto* polygon = std::get_if<Polygon>(&shape);
+    if (polygon == nullptr || polygon->corners.size() != 4) {
+        return false;
+    }
+    const auto& c = polygon->corners;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Point& next = c[(i + 1) % 4];
+        if (c[i].x != next.x && c[i].y != next.y) {
+            return false;
+        }
+    }
+    const Box rectangle = bounds(*polygon);
+    return rectangle.left + 2 * Slack < box.left && box.right < rectangle.right - 2 * Slack &&
+           rectangle.top + 2 * Slack < box.top && box.bottom < rectangle.bottom - 2 * Slack;
+}
+
 // Share of the pixel that the ink covers, from samples x samples evenly spread points;
-// a single sample tests the pixel's centre.
+// a single sample tests the pixel's centre. Only the shapes that reach the pixel's
+// samples are tested, and a pixel inside a filled rectangle is not sampled at all: the
+// result is that of testing every shape at every sample, in a fraction of the time.
 double coverage(const Picture& picture, int size, int column, int row, int samples) {
     const double scale = Units / size;
+    const auto at = [scale, samples](int pixel, int sample) {
+        return (pixel + (sample + 0.5) / samples) * scale;
+    };
+    const Box reach{at(column, 0), at(row, 0), at(column, samples - 1), at(row, samples - 1)};
+    std::vector<const Shape*> near;
+    for (const Shape& shape : picture.shapes) {
+        if (fills(shape, reach)) {
+            return 1.0;
+        }
+        if (overlaps(std::visit([](const auto& s) { return bounds(s); }, shape), reach)) {
+            near.push_back(&shape);
+        }
+    }
+    if (near.empty()) {
+        return 0.0;
+    }
     int hits = 0;
     for (int sy = 0; sy < samples; ++sy) {
         for (int sx = 0; sx < samples; ++sx) {
-            const Point p{(column + (sx + 0.5) / samples) * scale,
-                          (row + (sy + 0.5) / samples) * scale};
-            hits += inked(picture, p) ? 1 : 0;
+            const Point p{at(column, sx), at(row, sy)};
+            for (const Shape* shape : near) {
+                if (std::visit([p](const auto& s) { return contains(s, p); }, *shape)) {
+                    ++hits;
+                    break;
+                }
+            }
         }
     }
     return static_cast<double>(hits) / (samples * samples);

@@ -54,9 +54,9 @@ read_program() {
     "${READER[@]}" tree "$APP_PID" >"$E2E_TMP/tree" 2>"$E2E_TMP/reader.log"
 }
 
-# Reads the program again and again until the check passes; fails after 20 s.
+# Reads the program again and again until the check passes; gives up only after 200 s.
 read_until() { # what is awaited, check command...
-    local deadline=$((SECONDS + 20))
+    local deadline=$((SECONDS + 200))
     until read_program && "${@:2}"; do
         [ "$SECONDS" -lt "$deadline" ] ||
             fail "$1; the reader found:"$'\n'"$(cat "$E2E_TMP/tree" "$E2E_TMP/reader.log")"

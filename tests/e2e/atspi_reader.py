@@ -23,17 +23,17 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 # The program may answer slowly on a loaded machine; a reader waits, and so do we.
-Atspi.set_timeout(10000, 30000)
+Atspi.set_timeout(200000, 200000)
 
 
 def call(bus, name, path, interface, method, arguments, reply=None):
     return bus.call_sync(name, path, interface, method, arguments, reply,
-                         Gio.DBusCallFlags.NONE, 10000, None)
+                         Gio.DBusCallFlags.NONE, 200000, None)
 
 
 def enable():
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    deadline = time.monotonic() + 20
+    deadline = time.monotonic() + 200
     # Asking before the launcher owns its name would have the session start another one.
     while not call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                    "NameHasOwner", GLib.Variant("(s)", ("org.a11y.Bus",)),

@@ -4,22 +4,33 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
+XPROBE=$2
 
 start_xvfb
 start_app "$TRIBOLO"
 main=$(wait_window Tribolo)
 
+# Each press plays one move: its mark shows, or with the last one the result dialog.
 presses=0
-while ! xdotool search --onlyvisible --name '^Fertig!$' >/dev/null 2>&1; do
-    [ "$presses" -lt 9 ] || fail "no result after nine automatic moves"
+marks=.........
+while ! dialog_up && ! game_over "$marks"; do
     focus_window "$main"
     xdotool key alt+a
     presses=$((presses + 1))
-    sleep 0.4
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        dialog_up && break
+        marks=$(board "$main" 2>/dev/null || true)
+        [ "$(marks_in "$marks")" -ge "$presses" ] && break
+        sleep 0.05
+    done
+    dialog_up || [ "$(marks_in "$marks")" -eq "$presses" ] ||
+        fail "after $presses presses the board shows \"$marks\""
 done
-[ "$presses" -ge 8 ] || fail "the computer ended the game after $presses moves"
 dialog=$(wait_window 'Fertig!')
 close_result_dialog "$dialog"
+final=$(board "$main")
+game_over "$final" || fail "the result dialog came on the running game \"$final\""
+[ "$(marks_in "$final")" -ge 8 ] || fail "the computer ended the game after $(marks_in "$final") moves"
 
 quit_with_escape "$main"
-echo "automatic moves: passed after $presses presses"
+echo "automatic moves: passed, the game \"$final\""

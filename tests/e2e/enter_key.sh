@@ -8,20 +8,6 @@ source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
 XPROBE=$2
 
-dialog_up() { xdotool search --onlyvisible --name '^Fertig!$' >/dev/null 2>&1; }
-marks_in() { tr -cd XO <<<"$1" | wc -c; }
-
-# Whether the game on the board $1 is over: a line of three, or every line blocked by an
-# X and an O.
-game_over() {
-    local line a b c blocked=0
-    for line in 012 345 678 036 147 258 048 246; do
-        a=${1:${line:0:1}:1} b=${1:${line:1:1}:1} c=${1:${line:2:1}:1}
-        [ "$a" != . ] && [ "$a" = "$b" ] && [ "$b" = "$c" ] && return 0
-        [[ "$a$b$c" == *X* && "$a$b$c" == *O* ]] && blocked=$((blocked + 1))
-    done
-    [ "$blocked" -eq 8 ]
-}
 
 start_xvfb
 start_app "$TRIBOLO"

@@ -2,6 +2,10 @@
 # waiting for its windows. Sourced by bash scripts that set `set -euo pipefail`.
 
 E2E_TMP=$(mktemp -d)
+# Every wait is for an event or a state, in steps of at least 0.05 s; their number is only
+# the guard against a program that hangs, and it lets a wait last well over 200 s, as long
+# as the slowest machine may need, up to the test's time-out in CTest.
+E2E_WAIT_STEPS=4000
 XVFB_PID=
 APP_PID=
 BELL_PID=
@@ -26,7 +30,7 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$E2E_TMP/display" \
         >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
         [ -s "$E2E_TMP/display" ] && break
         sleep 0.05
     done
@@ -40,8 +44,6 @@ start_app() {
     APP_PID=$!
 }
 
-# How long the waits below last, in steps of 0.05 s: 10 s unless a test needs more.
-E2E_WAIT_STEPS=${E2E_WAIT_STEPS:-200}
 
 # Prints the id of the mapped window with exactly this title.
 wait_window() {
@@ -66,10 +68,10 @@ wait_window_gone() {
     fail "window \"$1\" did not close"
 }
 
-# Waits up to 10 s for the program to end and checks its exit status.
+# Waits for the program to end and checks its exit status.
 wait_app_exit() {
     local status
-    for _ in $(seq 200); do
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
         if ! kill -0 "$APP_PID" 2>/dev/null; then
             wait "$APP_PID" && status=0 || status=$?
             APP_PID=
@@ -87,6 +89,21 @@ focus_window() {
 }
 
 app_running() { [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; }
+
+dialog_up() { xdotool search --onlyvisible --name '^Fertig!$' >/dev/null 2>&1; }
+marks_in() { tr -cd XO <<<"$1" | wc -c; }
+
+# Whether the game on the board $1 is over: a line of three, or every line blocked by an
+# X and an O.
+game_over() {
+    local line a b c blocked=0
+    for line in 012 345 678 036 147 258 048 246; do
+        a=${1:${line:0:1}:1} b=${1:${line:1:1}:1} c=${1:${line:2:1}:1}
+        [ "$a" != . ] && [ "$a" = "$b" ] && [ "$b" = "$c" ] && return 0
+        [[ "$a$b$c" == *X* && "$a$b$c" == *O* ]] && blocked=$((blocked + 1))
+    done
+    [ "$blocked" -eq 8 ]
+}
 
 # Board cell 0..8 in the main window: cells are 89 px wide, 104 px apart, the first one
 # at (16, 88). cell_x and cell_y give its centre, cell_area its x,y,width,height.

@@ -17,9 +17,6 @@ if ldd "$TRIBOLO" | grep -q libasan; then
     exit 77
 fi
 
-# Under valgrind everything is slow: the waits for windows last up to 60 s.
-E2E_WAIT_STEPS=1200
-
 showing() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 
 cpu_ticks() { sed 's/.*) //' "/proc/$APP_PID/stat" | awk '{ print $12 + $13 }'; }
@@ -30,7 +27,7 @@ await_idle() {
     sleep 0.15
     local last now quiet=0
     last=$(cpu_ticks)
-    for _ in $(seq 600); do
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
         sleep 0.1
         now=$(cpu_ticks)
         if [ "$now" = "$last" ]; then
@@ -108,7 +105,7 @@ session() {
     done
     focus_window "$main"
     xdotool key Escape
-    for _ in $(seq 600); do
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
         kill -0 "$APP_PID" 2>/dev/null || break
         sleep 0.1
     done

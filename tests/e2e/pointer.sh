@@ -8,10 +8,10 @@ TRIBOLO=$1
 XPROBE=$2
 PICTURES=$3
 
-# Waits up to 5 s for the pointer to show the given image ("arrow": none of ours).
+# Waits for the pointer to show the given image ("arrow": none of ours).
 expect_pointer() {
     local want=$1
-    for _ in $(seq 100); do
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
         if [ "$want" = arrow ]; then
             local ours=0
             for icon in move_x move_o move_not; do

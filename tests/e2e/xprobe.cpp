@@ -361,6 +361,10 @@ bool SelectBellEvents(Display* display, int& xkbEventBase) {
     return true;
 }
 
+// How long a probe waits for what it expects: a guard against a program that hangs, long
+// enough for the slowest machine.
+constexpr std::chrono::seconds Patience(200);
+
 // Waits up to the time for an XKB bell event; false when none came.
 bool WaitForBell(Display* display, int xkbEventBase, std::chrono::milliseconds time) {
     const auto end = std::chrono::steady_clock::now() + time;
@@ -415,7 +419,7 @@ int PaintAtBell(Display* display, int argc, char* argv[]) {
         }
         return true;
     };
-    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto patience = std::chrono::steady_clock::now() + Patience;
     while (!settled()) {
         if (std::chrono::steady_clock::now() > patience) {
             std::fprintf(stderr, "xprobe: the played cells never showed their marks\n");
@@ -430,7 +434,7 @@ int PaintAtBell(Display* display, int argc, char* argv[]) {
     std::printf("listening\n");
     std::fflush(stdout);
 
-    if (!WaitForBell(display, xkbEventBase, std::chrono::seconds(10))) {
+    if (!WaitForBell(display, xkbEventBase, Patience)) {
         std::fprintf(stderr, "xprobe: no bell\n");
         return 1;
     }

@@ -2,12 +2,14 @@
 # Renders the manual page with man-db as `man 6 tribolo` shows it and checks what a reader
 # finds there: no complaint of the formatter, the whatis line, the sections of a game's
 # page, and every button of the README's table of keys with the same keys.
-# Usage: man.sh PAGE VERSION
+# The options are those that the game's --help lists, and the date is the changelog's.
+# Usage: man.sh PAGE VERSION TRIBOLO
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 page=$1
 version=$2
+tribolo=$3
 
 # Every warning of groff counts, also those man-db leaves out by default.
 errors=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null) ||
@@ -19,18 +21,28 @@ whatis=$(lexgrog "$page") || fail "lexgrog finds no whatis line in $page"
 [[ "$whatis" == *': "tribolo - noughts and crosses for two players'* ]] ||
     fail "whatis line: $whatis"
 [[ "$(head -n1 <<<"$text")" == "TRIBOLO(6) "* ]] || fail "not in section 6: $(head -n1 <<<"$text")"
-[[ "$(tail -n1 <<<"$text")" == "Tribolo $version "* ]] ||
-    fail "footer without the version $version: $(tail -n1 <<<"$text")"
+date=$(date -u -d "@$(dpkg-parsechangelog -l "$PACKAGING_DIR/../../packaging/changelog" \
+    -S Timestamp)" +%F)
+[[ "$(tail -n1 <<<"$text")" =~ ^"Tribolo $version "\ +"$date "\ +"TRIBOLO(6)"$ ]] ||
+    fail "footer without the version $version and the date $date: $(tail -n1 <<<"$text")"
 
 # The headings, in order, and the text of one section without its indentation.
 headings=$(grep -E '^[A-Z][A-Z ]+$' <<<"$text" | paste -sd,)
-[ "$headings" = "NAME,SYNOPSIS,DESCRIPTION,HOW TO PLAY,KEYS,OPTIONS,FILES,COPYRIGHT" ] ||
+[ "$headings" = "NAME,SYNOPSIS,DESCRIPTION,HOW TO PLAY,KEYS,OPTIONS,EXIT STATUS,FILES,COPYRIGHT" ] ||
     fail "sections: $headings"
 section() {
     awk -v name="$1" '/^[A-Z]/ { inside = ($0 == name); next } inside' <<<"$text" |
         sed 's/^ *//' | sed '/^$/d'
 }
-[ "$(section OPTIONS)" = None. ] || fail "OPTIONS: $(section OPTIONS)"
+# Each option line "  -h, --help  show ..." of the help is an entry "-h, --help" here.
+options=$(section OPTIONS)
+listed=$(env -u DISPLAY "$tribolo" --help | sed -n 's/^  \(-[^ ]*, --[^ ]*\)  .*/\1/p')
+[ -n "$listed" ] || fail "tribolo --help lists no options"
+while IFS= read -r entry; do
+    grep -qxF -- "$entry" <<<"$options" || fail "OPTIONS has no entry \"$entry\":
+$options"
+done <<<"$listed"
+grep -qF 'options of Qt' <<<"$(tr -s ' ' <<<"$options")" || fail "OPTIONS does not name Qt's options"
 [[ "$(section FILES)" == None:* ]] || fail "FILES: $(section FILES)"
 
 # Each row "| Button | Keys | What it does |" of the README is a key entry

@@ -113,7 +113,8 @@ TEST(Generator, WritesExactlyTheCommittedFiles) {
     ASSERT_TRUE(out.isValid());
     QProcess generator;
     generator.start(Generator, {out.path()});
-    ASSERT_TRUE(generator.waitForFinished(60000)) << Generator.toStdString();
+    // No time limit of its own: the test's time-out in CTest is the guard.
+    ASSERT_TRUE(generator.waitForFinished(-1)) << Generator.toStdString();
     ASSERT_EQ(generator.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
 

@@ -79,7 +79,7 @@ TEST_F(KeyboardAccessTest, PictureBoxesTakeTheFocusInTabOrderAndEnterThereClicks
 
     AccessKey(main_, Qt::Key_R);
     frmHelp* help = frmHelp::Loaded();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help, WindowPatience));
     for (QWidget* next : {static_cast<QWidget*>(help->picIcon), static_cast<QWidget*>(help->butOK),
                           static_cast<QWidget*>(help->picIcon)}) {
         Key(help, Qt::Key_Tab);
@@ -89,7 +89,7 @@ TEST_F(KeyboardAccessTest, PictureBoxesTakeTheFocusInTabOrderAndEnterThereClicks
     EXPECT_FALSE(frmHelp::IsLoaded());
 
     main_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_, WindowPatience));
     bool closed = false;
     WhenModal([&] {
         frmFinished* dialog = frmFinished::Loaded();

@@ -169,7 +169,7 @@ struct Event {
     Effect effect;
     // The pointer as the input leaves it unless its effect sets it: mode, and the image
     // of the custom pointer. Not predicted along a drag.
-    int pointer = 0;
+    int pointer = Platform::PointerDefault;
     qint64 image = 0;
     bool pointerKnown = true;
     const char* tally = nullptr; // counted in the statistics when the effect came true
@@ -662,7 +662,8 @@ private:
         frmMain& main = frmMain::Use();
         main.show();
         main.activateWindow();
-        if (!QTest::qWaitForWindowExposed(&main) || !QTest::qWaitForWindowActive(&main)) {
+        if (!QTest::qWaitForWindowExposed(&main, WindowPatience) ||
+            !QTest::qWaitForWindowActive(&main, WindowPatience)) {
             return Fail("the main window did not come up");
         }
         ++starts_;

@@ -21,7 +21,7 @@ protected:
         AccessKey(main_, Qt::Key_R);
         EXPECT_TRUE(frmHelp::IsLoaded());
         frmHelp* help = frmHelp::Loaded();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(help));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(help, WindowPatience));
         return *help;
     }
 };
@@ -104,11 +104,11 @@ TEST_F(RulesWindowTest, OneInstanceBroughtToTheFrontAndLoadedAfreshAfterAClose) 
     // Its Load event sets the default pointer; a second press must not load it again.
     Platform::SetMousePointer(Platform::PointerCustom);
     main_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_, WindowPatience));
     AccessKey(main_, Qt::Key_R);
     EXPECT_EQ(frmHelp::Loaded(), &first);
     EXPECT_EQ(Platform::MousePointer(), Platform::PointerCustom);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&first));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&first, WindowPatience));
 
     Key(&first, Qt::Key_Escape);
     EXPECT_TRUE(frmHelp::IsLoaded()) << "Escape must not close the rules window";
@@ -118,7 +118,7 @@ TEST_F(RulesWindowTest, OneInstanceBroughtToTheFrontAndLoadedAfreshAfterAClose) 
     FlushUnloaded();
 
     main_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_, WindowPatience));
     frmHelp& second = OpenRules();
     EXPECT_EQ(Platform::MousePointer(), Platform::PointerDefault) << "loaded afresh";
     EXPECT_NE(second.lblRule[0]->text(), QStringLiteral("scribbled"));
@@ -128,18 +128,18 @@ TEST_F(RulesWindowTest, RegleRestoresItWhenMinimised) {
     frmHelp& help = OpenRules();
     help.setWindowState(Qt::WindowMinimized); // as a window manager leaves it
     main_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_, WindowPatience));
     AccessKey(main_, Qt::Key_R);
     EXPECT_EQ(frmHelp::Loaded(), &help);
     EXPECT_FALSE(help.isMinimized());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&help));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&help, WindowPatience));
 }
 
 TEST_F(RulesWindowTest, OkAndTheCloseCommandCloseIt) {
     Click(OpenRules().butOK);
     EXPECT_FALSE(frmHelp::IsLoaded());
     main_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_, WindowPatience));
     OpenRules().windowHandle()->close();
     EXPECT_FALSE(frmHelp::IsLoaded());
     EXPECT_TRUE(frmMain::IsLoaded());

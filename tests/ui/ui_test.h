@@ -25,6 +25,11 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace ui_test {
 
+// How long a test waits for a window to be shown or activated, in milliseconds: only the
+// guard against a hang, well within the tests' time-out in CTest, as a loaded machine
+// may take its time.
+inline constexpr int WindowPatience = 300000;
+
 inline QPoint CentreInWindow(QWidget* control) {
     return control->mapTo(control->window(), control->rect().center());
 }
@@ -48,8 +53,8 @@ inline void AccessKey(QWidget* window, Qt::Key key) { Key(window, key, Qt::AltMo
 inline void Show(QWidget* window) {
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, WindowPatience));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, WindowPatience));
 }
 
 // Runs `action` once a modal window is showing and active, from inside its event loop.

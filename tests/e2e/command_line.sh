@@ -1,0 +1,79 @@
+#!/bin/bash
+# The command line of the real binary, as Debian's games answer it: --help and --version
+# print and exit 0 also without a display; an unknown option or an argument is refused in
+# one line with exit status 1; Qt's own options reach Qt. Without a display, or without the
+# platform plugin asked for, one line and exit status 1 in place of an abort.
+# Usage: command_line.sh TRIBOLO VERSION
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+TRIBOLO=$1
+VERSION=$2
+
+# Runs the program with no display at hand; leaves its exit status in $status and its
+# streams in $E2E_TMP/out and $E2E_TMP/err.
+run() {
+    status=0
+    (cd "$E2E_TMP" && ulimit -c unlimited &&
+        env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE "$@" \
+            >"$E2E_TMP/out" 2>"$E2E_TMP/err") || status=$?
+}
+streams() { echo "stdout: $(cat "$E2E_TMP/out")"$'\n'"stderr: $(cat "$E2E_TMP/err")"; }
+
+# Exit status 0, the usage or the version on stdout, nothing on stderr.
+usage_lines=(
+    "Usage: tribolo [OPTION...]"
+    "  -h, --help       show this help and exit"
+    "  -v, --version    show the version and exit"
+)
+for args in --help -h "--version" -v \
+    "-platform xcb -display :0 --platform offscreen -style Fusion -style=Fusion -reverse --reverse -geometry 100x100+0+0 -qwindowgeometry +5+5 -qwindowtitle T -qwindowicon I -session S -name N --help"; do
+    read -r -a words <<<"$args"
+    run "$TRIBOLO" "${words[@]}"
+    [ "$status" = 0 ] || fail "tribolo $args: exit status $status"$'\n'"$(streams)"
+    [ ! -s "$E2E_TMP/err" ] || fail "tribolo $args wrote to stderr"$'\n'"$(streams)"
+    if [ "$args" = --version ] || [ "$args" = -v ]; then
+        [ "$(cat "$E2E_TMP/out")" = "tribolo $VERSION" ] || fail "tribolo $args"$'\n'"$(streams)"
+    else
+        for line in "${usage_lines[@]}"; do
+            grep -qxF -- "$line" "$E2E_TMP/out" || fail "tribolo $args: no \"$line\""$'\n'"$(streams)"
+        done
+    fi
+done
+
+# Exit status 1, nothing on stdout, one line on stderr naming what was refused or failed,
+# and no core dumped.
+refused() { # what the line names, then the command
+    local named=$1
+    shift
+    run "$@"
+    [ "$status" = 1 ] || fail "$*: exit status $status, not 1"$'\n'"$(streams)"
+    [ ! -s "$E2E_TMP/out" ] || fail "$*: wrote to stdout"$'\n'"$(streams)"
+    [ "$(wc -l <"$E2E_TMP/err")" = 1 ] || fail "$*: not one line on stderr"$'\n'"$(streams)"
+    grep -q "^tribolo: .*$named" "$E2E_TMP/err" ||
+        fail "$*: the line does not name $named"$'\n'"$(streams)"
+    compgen -G "$E2E_TMP/core*" >/dev/null && fail "$*: a core file was written"
+    return 0
+}
+refused "'--bogus'" "$TRIBOLO" --bogus
+refused "'-x'" "$TRIBOLO" -x --help
+refused "'game.txt'" "$TRIBOLO" game.txt
+refused "'-style'" "$TRIBOLO" -reverse -style
+refused "'--platform=xcb'" "$TRIBOLO" --platform=xcb
+refused "display" "$TRIBOLO"
+refused "display" "$TRIBOLO" -display :4242
+refused '"nosuch"' env QT_QPA_PLATFORM=nosuch "$TRIBOLO"
+refused '"nosuch"' "$TRIBOLO" -platform nosuch
+
+# Qt's own options reach Qt: the display named on the command line only, and the instance
+# name in the window's class as the X server keeps it.
+start_xvfb
+display=$DISPLAY
+start_app env -u DISPLAY "$TRIBOLO" -display "$display" -name tribolo-options -style Fusion \
+    -reverse
+main=$(wait_window Tribolo)
+class=$(xprop -id "$main" WM_CLASS)
+[[ "$class" == *'"tribolo-options"'* ]] || fail "-name did not reach Qt: $class"
+quit_with_escape "$main"
+[ ! -s "$E2E_TMP/app.log" ] || ! grep -q '^tribolo:' "$E2E_TMP/app.log" ||
+    fail "the game refused Qt's options: $(cat "$E2E_TMP/app.log")"
+echo "command line: help, version, refusals and Qt's options as they must be"

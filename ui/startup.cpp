@@ -1,0 +1,166 @@
+#include "startup.h"
+
+#include <QRegularExpression>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: tribolo [OPTION...]\n"
+    "Noughts and crosses for two players, with a computer player that never loses.\n"
+    "\n"
+    "  -h, --help       show this help and exit\n"
+    "  -v, --version    show the version and exit\n"
+    "\n"
+    "The options of Qt are taken as well, among them -platform NAME, -display DISPLAY,\n"
+    "-style STYLE, -geometry GEOMETRY and -reverse; see tribolo(6).\n";
+
+// The options that Qt 6 takes from the command line of a Widgets program on X11 and
+// Wayland; Qt also reads them with two dashes.
+constexpr std::array<std::string_view, 16> QtOptionsWithValue{
+    "-platform",
+    "-platformpluginpath",
+    "-platformtheme",
+    "-plugin",
+    "-qwindowgeometry",
+    "-geometry",
+    "-qwindowtitle",
+    "-title",
+    "-qwindowicon",
+    "-icon",
+    "-session",
+    "-style",
+    "-stylesheet",
+    "-display",
+    "-name",
+    "-visual",
+};
+constexpr std::array<std::string_view, 6> QtFlags{
+    "-reverse", "-nograb", "-dograb", "-widgetcount", "-testability", "-qdevel",
+};
+// Also taken as -option=value.
+constexpr std::array<std::string_view, 3> QtOptionsWithEquals{"-style", "-stylesheet",
+                                                              "-qmljsdebugger"};
+
+template <std::size_t N>
+bool Among(std::string_view name, const std::array<std::string_view, N>& names) {
+    for (const std::string_view candidate : names) {
+        if (name == candidate) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int Refuse(const std::string& what) {
+    std::fprintf(stderr, "tribolo: %s (see tribolo --help)\n", what.c_str());
+    return 1;
+}
+
+} // namespace
+
+std::optional<int> CommandLine(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (argument == "-v" || argument == "--version") {
+            std::printf("tribolo %s\n", TRIBOLO_VERSION);
+            return 0;
+        }
+        if (argument.size() < 2 || argument[0] != '-') {
+            return Refuse("unexpected argument '" + std::string(argument) + "'");
+        }
+        const std::string_view name = argument.substr(0, 2) == "--" ? argument.substr(1) : argument;
+        const std::size_t equals = name.find('=');
+        if (equals != std::string_view::npos &&
+            Among(name.substr(0, equals), QtOptionsWithEquals)) {
+            continue;
+        }
+        if (Among(name, QtFlags)) {
+            continue;
+        }
+        if (Among(name, QtOptionsWithValue) || name == "-qmljsdebugger") {
+            if (++i == argc) {
+                return Refuse("option '" + std::string(argument) + "' needs a value");
+            }
+            continue;
+        }
+        return Refuse("unknown option '" + std::string(argument) + "'");
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// What Qt says while it connects to the display, held back until it is known whether it
+// can: a failure is told in one line of our own, else Qt's messages follow as they came.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+std::mutex heldMutex;
+std::vector<HeldMessage> held;
+
+[[noreturn]] void NoDisplay() {
+    // Qt names the platform plugin in its last words about them.
+    QString plugin;
+    bool unknown = false;
+    for (const HeldMessage& message : held) {
+        if (message.category == "qt.qpa.plugin") {
+            const QRegularExpressionMatch quoted =
+                QRegularExpression(QStringLiteral("\"([^\"]+)\"")).match(message.text);
+            if (quoted.hasMatch()) {
+                plugin = quoted.captured(1);
+                unknown = message.text.contains(QStringLiteral("Could not find"));
+            }
+        }
+    }
+    if (plugin.isEmpty()) {
+        std::fputs("tribolo: cannot open a display\n", stderr);
+    } else if (unknown) {
+        std::fprintf(stderr, "tribolo: no Qt platform plugin \"%s\"\n", qPrintable(plugin));
+    } else {
+        std::fprintf(stderr, "tribolo: cannot open a display with the Qt platform \"%s\"\n",
+                     qPrintable(plugin));
+    }
+    // Nothing else runs: the application is half made, and its destructors must not.
+    std::_Exit(1);
+}
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const std::lock_guard lock(heldMutex);
+    held.push_back({type, context.category != nullptr ? context.category : "", text});
+    if (type == QtFatalMsg) {
+        NoDisplay();
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QApplication> OpenDisplay(int& argc, char* argv[]) {
+    const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    const std::lock_guard lock(heldMutex);
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+        qt_message_output(message.type, context, message.text);
+    }
+    held.clear();
+    return app;
+}
+
+} // namespace Platform

@@ -1,0 +1,22 @@
+// What happens before the first window: the command line, answered the way Debian's games
+// answer it, and the connection to the display, which ends the program with one line on
+// stderr where Qt would abort.
+#pragma once
+
+#include <QApplication>
+
+#include <memory>
+#include <optional>
+
+namespace Platform {
+
+// Answers --help and --version (also -h and -v) on stdout, and refuses an unknown option
+// or an argument with one line on stderr; Qt's own options pass. Returns the exit status
+// when the program is to end here, before it needs a display.
+std::optional<int> CommandLine(int argc, char* argv[]);
+
+// The application with its connection to the display. Without a display, or without the
+// platform plugin asked for, ends the program with exit status 1 and one line on stderr.
+std::unique_ptr<QApplication> OpenDisplay(int& argc, char* argv[]);
+
+} // namespace Platform
