@@ -37,9 +37,11 @@ bool ProgramEnded() { return programEnded; }
 
 } // namespace Platform
 
-Form::Form(const QString& caption, int left, int top, int width, int height)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+Form::Form(Kind kind, const QString& caption, int left, int top, int width, int height)
+    : QWidget(nullptr, (kind == Kind::Main ? Qt::Window : Qt::Tool) | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      kind_(kind) {
     setWindowTitle(caption);
     setGeometry(Platform::Twips(left), Platform::Twips(top), Platform::Twips(width),
                 Platform::Twips(height));
@@ -220,7 +222,7 @@ void Form::closeEvent(QCloseEvent* event) {
 }
 
 void Form::showEvent(QShowEvent* event) {
-    Platform::SetX11FixedFrame(this);
+    Platform::SetX11FixedFrame(this, kind_ == Kind::Dependent);
     QWidget::showEvent(event);
     if (shownOnce_) {
         return;

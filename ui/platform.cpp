@@ -16,7 +16,8 @@ void Initialize() {
     QFont::insertSubstitution(QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    // Our windows stay out of the task bar, which hides them from Qt's own rule.
+    // The program ends with its last window, the rules window included, which stays out of
+    // the task bar and so out of Qt's own rule.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallAccessibility();
 }

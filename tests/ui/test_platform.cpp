@@ -18,7 +18,7 @@ namespace {
 // A window with one button and one label, counting its events.
 class frmProbe : public Form, public LoadOnUse<frmProbe> {
 public:
-    frmProbe() : Form(QStringLiteral("Probe"), 1500, 1500, 3000, 1500) {
+    frmProbe() : Form(Kind::Dependent, QStringLiteral("Probe"), 1500, 1500, 3000, 1500) {
         butOK = NewButton(120, 120, 1200, 495, QStringLiteral("&OK"));
         lblText = NewLabel(120, 720, 1200, 495, QStringLiteral("Text"));
         SetDefaultButton(butOK);
@@ -41,7 +41,7 @@ protected:
 // hidden picture box, counting the buttons' clicks.
 class frmFocusProbe : public Form, public LoadOnUse<frmFocusProbe> {
 public:
-    frmFocusProbe() : Form(QStringLiteral("Focus"), 1500, 1500, 4500, 1500) {
+    frmFocusProbe() : Form(Kind::Dependent, QStringLiteral("Focus"), 1500, 1500, 4500, 1500) {
         butFirst = NewButton(120, 120, 1200, 495, QStringLiteral("&First"));
         butDefault = NewButton(1440, 120, 1200, 495, QStringLiteral("&Default"));
         picIcon = NewPictureBox(2760, 120, 510, 510);
