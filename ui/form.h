@@ -85,6 +85,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -95,6 +96,7 @@ private:
     // The button that Enter clicks now, the one drawn as default.
     QPushButton* EnterButton() const;
     void ShowEnterButton();
+    void WindowStatesAsked(Qt::WindowState state);
 
     const Kind kind_;
     QPushButton* defaultButton_ = nullptr;
@@ -104,6 +106,9 @@ private:
     QPointer<QWidget> focusControl_;
     bool loaded_ = false;
     bool shownOnce_ = false;
+    // The fixed size, given up while a Wayland compositor maximises the window.
+    QSize fixedSize_;
+    bool sizeFreed_ = false;
 };
 
 // The one instance of window T: created and loaded by its first use, forgotten when it
