@@ -22,8 +22,8 @@ PACKAGES += lintian man-db python3-debian
 # registry, and a reader in Python with the AT-SPI bindings.
 PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 # The window managers of Debian's desktops (GNOME, KDE, Xfce) and openbox, with a terminal
-# to start the game from.
-PACKAGES += mutter kwin-x11 xfwm4 openbox xterm
+# to start the game from; a Wayland session: weston, Xwayland and Qt's Wayland plugin.
+PACKAGES += mutter kwin-x11 xfwm4 openbox xterm weston xwayland qt6-wayland
 
 .PHONY: run test bench deps build clean
 

@@ -327,8 +327,9 @@ void Form::showEvent(QShowEvent* event) {
 
 // Qt's own title bar on Wayland offers maximising, whatever the window's size limits. The
 // compositor then insists on a window of the screen's size and disconnects a program that
-// keeps its fixed size, at its next picture. Asked for, the fixed size is given up until the
-// compositor's maximised state arrives, which is undone at once.
+// keeps its fixed size, at its next picture. Asked for, the fixed size is given up; the
+// maximised state, once the compositor has applied it, is undone, and the fixed size comes
+// back with the window's own size.
 void Form::WindowStatesAsked(Qt::WindowState state) {
     if ((state & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0 && !sizeFreed_) {
         sizeFreed_ = true;
@@ -339,12 +340,22 @@ void Form::WindowStatesAsked(Qt::WindowState state) {
 
 void Form::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !sizeFreed_) {
-        return;
+    if (event->type() == QEvent::WindowStateChange && sizeFreed_ &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
+        // Told while Qt is still applying the compositor's state, which it would not change.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+            },
+            Qt::QueuedConnection);
     }
-    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
-        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    } else {
+}
+
+void Form::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (sizeFreed_ && size() == fixedSize_ &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
         sizeFreed_ = false;
         setFixedSize(fixedSize_);
     }

@@ -16,6 +16,10 @@
 //                             prints one letter for each rectangle of the window, as it is
 //                             on the screen: "." no ink, "X" ink at the middle of the ink,
 //                             "O" ink around an empty middle
+//   xprobe squares WINDOW SIZE
+//                             prints "X Y" for each SIZE x SIZE square of the window whose
+//                             outline is yellow, as the picture boxes of the program picture
+//                             are, in reading order of their top left corners
 //   xprobe bells              prints "ready" once it listens to the core keyboard's XKB bell
 //                             events, then "bell TIME" for each bell (TIME: the server's, in
 //                             ms); on SIGUSR1 it prints "count N", the bells heard so far,
@@ -470,17 +474,20 @@ int NoteXError(Display*, XErrorEvent* error) {
     return 0;
 }
 
+// One colour channel, 0 to 255, of a pixel of a true-colour image.
+int Channel(unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return mask == 0 ? 0 : static_cast<int>(((pixel >> shift) & mask) * 255 / mask);
+}
+
 // Brightness 0 to 255 of a pixel of a true-colour image.
 int Brightness(XImage* image, int x, int y) {
     const unsigned long pixel = XGetPixel(image, x, y);
-    auto channel = [pixel](unsigned long mask) {
-        int shift = 0;
-        while (mask != 0 && (mask & 1) == 0) {
-            mask >>= 1;
-            ++shift;
-        }
-        return mask == 0 ? 0 : static_cast<int>(((pixel >> shift) & mask) * 255 / mask);
-    };
+    auto channel = [pixel](unsigned long mask) { return Channel(pixel, mask); };
     return (channel(image->red_mask) * 3 + channel(image->green_mask) * 6 +
             channel(image->blue_mask)) /
            10;
@@ -533,6 +540,62 @@ int PrintMarks(int count, char* arguments[]) {
     }
     XCloseDisplay(display);
     std::printf("%s\n", marks.c_str());
+    return 0;
+}
+
+// ---- The program picture's boxes
+
+bool Yellow(XImage* image, int x, int y) {
+    const unsigned long pixel = XGetPixel(image, x, y);
+    auto channel = [pixel](unsigned long mask) { return Channel(pixel, mask); };
+    return channel(image->red_mask) > 240 && channel(image->green_mask) > 240 &&
+           channel(image->blue_mask) < 16;
+}
+
+int PrintSquares(char* arguments[]) {
+    Display* display = OpenDisplay();
+    if (display == nullptr) {
+        return 2;
+    }
+    XSetErrorHandler(NoteXError);
+    const Window window = std::strtoul(arguments[0], nullptr, 0);
+    const int size = std::atoi(arguments[1]);
+    XWindowAttributes attributes{};
+    XImage* image = nullptr;
+    if (size > 1 && XGetWindowAttributes(display, window, &attributes) != 0) {
+        image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    }
+    if (image == nullptr || xFailed) {
+        XCloseDisplay(display);
+        return 2;
+    }
+    auto outlined = [&](int left, int top) {
+        const int right = left + size - 1, bottom = top + size - 1;
+        // Yellow beside no corner: the square is no part of a larger one.
+        if (right + 1 >= image->width || bottom + 1 >= image->height ||
+            (left > 0 && Yellow(image, left - 1, top)) ||
+            (top > 0 && Yellow(image, left, top - 1)) || Yellow(image, right + 1, top) ||
+            Yellow(image, left, bottom + 1)) {
+            return false;
+        }
+        for (int i = 0; i < size; ++i) {
+            if (!Yellow(image, left + i, top) || !Yellow(image, left + i, bottom) ||
+                !Yellow(image, left, top + i) || !Yellow(image, right, top + i)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            if (Yellow(image, x, y) && outlined(x, y)) {
+                std::printf("%d %d\n", x, y);
+            }
+        }
+    }
+    XDestroyImage(image);
+    XCloseDisplay(display);
     return 0;
 }
 
@@ -607,6 +670,9 @@ int main(int argc, char* argv[]) {
     // These two read the screen and the bells only, without Qt.
     if (command == "marks") {
         return PrintMarks(argc - 2, argv + 2);
+    }
+    if (command == "squares" && argc == 4) {
+        return PrintSquares(argv + 2);
     }
     if (command == "bells" && argc == 2) {
         return WatchBells();
