@@ -1,9 +1,9 @@
 // Asks the X server what the user meets, for the end-to-end tests.
 //   xprobe cursor             prints the pointer image's size, hot spot and a checksum
 //   xprobe cursor-is ICON     exits 0 when the pointer image is the 32 x 32 image of ICON
-//   xprobe frame WINDOW ICON  prints the window's frame as the server holds it: task bar,
-//                             Motif functions and decorations, size limits, and whether its
-//                             icon is the 32 x 32 image of ICON
+//   xprobe frame WINDOW ICON  prints the window's frame as the server holds it: window type,
+//                             transient owner, task bar, Motif functions and decorations,
+//                             size limits, and whether its icon is the 32 x 32 image of ICON
 //   xprobe wm ICON            a minimal window manager: maps and configures windows as asked,
 //                             iconifies on WM_CHANGE_STATE, and prints each window's frame
 //                             when it asks to be mapped; prints "ready" once it runs
@@ -40,6 +40,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -174,16 +175,51 @@ std::string BitNames(unsigned long bits, const std::vector<Bit>& names) {
     return text.empty() ? "none" : text;
 }
 
-// One line: "taskbar=skip functions=move,close decorations=border,title,menu
-// size=436x402..436x402 icon=program" for a fixed dialog frame with the program picture.
-std::string FrameSummary(Display* display, Window window, const QImage& picture) {
-    std::string summary = "taskbar=shown";
-    const Atom skipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
-    for (unsigned long state : Property32(display, window, "_NET_WM_STATE", XA_ATOM)) {
-        if (state == skipTaskbar) {
-            summary = "taskbar=skip";
-        }
+// The window type a window manager reads first, "normal" for _NET_WM_WINDOW_TYPE_NORMAL.
+std::string WindowType(Display* display, Window window) {
+    const std::vector<unsigned long> types =
+        Property32(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+    if (types.empty()) {
+        return "unset";
     }
+    char* name = XGetAtomName(display, types.front());
+    std::string type = name != nullptr ? name : "";
+    if (name != nullptr) {
+        XFree(name);
+    }
+    const std::string prefix = "_NET_WM_WINDOW_TYPE_";
+    if (type.rfind(prefix, 0) == 0) {
+        type.erase(0, prefix.size());
+    }
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return type;
+}
+
+// WM_TRANSIENT_FOR: "none", "hidden" for a window that is never shown, such as the client
+// leader, or "window".
+std::string TransientFor(Display* display, Window window) {
+    Window owner = None;
+    if (XGetTransientForHint(display, window, &owner) == 0 || owner == None) {
+        return "none";
+    }
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, owner, &attributes) == 0 ||
+        attributes.map_state == IsUnmapped) {
+        return "hidden";
+    }
+    return "window";
+}
+
+// One line: "type=normal transient=none taskbar=shown functions=move,close
+// decorations=border,title,menu size=436x402..436x402 icon=program" for the main window.
+std::string FrameSummary(Display* display, Window window, const QImage& picture) {
+    const Atom skipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    const std::vector<unsigned long> states = Property32(display, window, "_NET_WM_STATE", XA_ATOM);
+    const bool skipped = std::find(states.begin(), states.end(), skipTaskbar) != states.end();
+    std::string summary = "type=" + WindowType(display, window) +
+                          " transient=" + TransientFor(display, window) +
+                          (skipped ? " taskbar=skip" : " taskbar=shown");
 
     // flags, functions, decorations, input mode, status
     const std::vector<unsigned long> motif = Property32(
