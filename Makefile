@@ -30,6 +30,9 @@ TEST_PACKAGES += lintian man-db python3-debian git
 # A screen reader's view of the real binary: a session bus, the accessibility bus and its
 # registry, and a reader in Python with the AT-SPI bindings.
 TEST_PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+# The window managers of Debian's desktops (GNOME, KDE, Xfce) and openbox, with a terminal
+# to start the game from; a Wayland session: weston, Xwayland and Qt's Wayland plugin.
+TEST_PACKAGES += mutter kwin-x11 xfwm4 openbox xterm weston xwayland qt6-wayland
 
 .PHONY: run test bench deps deps-run deps-package game build clean
 

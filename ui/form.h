@@ -1,7 +1,7 @@
-// The windows of the program: a fixed dialog frame kept out of the task bar, geometry in
-// twips, Enter for the default button and Escape for the cancel button, a focus that
-// outlives disabling, a Load event on first use, an unload that discards the window, and
-// the end of the program with its last window.
+// The windows of the program: a fixed dialog frame, the main window in the task bar and
+// the others out of it, geometry in twips, Enter for the default button and Escape for
+// the cancel button, a focus that outlives disabling, a Load event on first use, an
+// unload that discards the window, and the end of the program with its last window.
 #pragma once
 
 #include "controls.h"
@@ -25,8 +25,8 @@ bool ProgramEnded();
 
 } // namespace Platform
 
-// A window of the program: fixed dialog frame, kept out of the task bar, geometry in
-// twips, Enter for its default button and Escape for its cancel button, a Load event on
+// A window of the program: fixed dialog frame, in the task bar or out of it by its kind,
+// geometry in twips, Enter for its default button and Escape for its cancel button, a Load event on
 // first use and an unload that discards it. Each concrete window is reached through
 // LoadOnUse<T>::Use().
 //
@@ -38,6 +38,11 @@ bool ProgramEnded();
 class Form : public QWidget {
     Q_OBJECT
 public:
+    // The main window is the program's own window, in the task bar and the window switcher,
+    // where a user finds it again once another window covers it. The others belong to it
+    // and stay out of both.
+    enum class Kind { Main, Dependent };
+
     // Shows the window and returns once it has been unloaded; meanwhile no other window
     // of the program takes input.
     void ShowModal();
@@ -54,7 +59,7 @@ signals:
 
 protected:
     // caption, and the client area's screen position and size in twips
-    Form(const QString& caption, int left, int top, int width, int height);
+    Form(Kind kind, const QString& caption, int left, int top, int width, int height);
     ~Form() override;
 
     virtual void Form_Load() {}
@@ -80,6 +85,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -90,7 +97,9 @@ private:
     // The button that Enter clicks now, the one drawn as default.
     QPushButton* EnterButton() const;
     void ShowEnterButton();
+    void WindowStatesAsked(Qt::WindowState state);
 
+    const Kind kind_;
     QPushButton* defaultButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     std::vector<QWidget*> tabOrder_;
@@ -98,6 +107,9 @@ private:
     QPointer<QWidget> focusControl_;
     bool loaded_ = false;
     bool shownOnce_ = false;
+    // The fixed size, given up while a Wayland compositor maximises the window.
+    QSize fixedSize_;
+    bool sizeFreed_ = false;
 };
 
 // The one instance of window T: created and loaded by its first use, forgotten when it

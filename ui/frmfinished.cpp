@@ -3,7 +3,8 @@
 #include "appearance.h"
 #include "beep.h"
 
-frmFinished::frmFinished() : Form(QStringLiteral("Fertig!"), 3255, 4890, 6525, 1665) {
+frmFinished::frmFinished()
+    : Form(Kind::Dependent, QStringLiteral("Fertig!"), 3255, 4890, 6525, 1665) {
     setWindowIcon(Appearance::ProgramPicture());
 
     lblTitle = NewLabel(240, 120, 4575, 495, QStringLiteral("S Schpiil isch fertig"));

@@ -31,7 +31,8 @@ constexpr std::array<RuleLine, 10> RuleLines{{
 
 } // namespace
 
-frmHelp::frmHelp() : Form(QStringLiteral("Tribolo Regle"), 7275, 1575, 6540, 6030) {
+frmHelp::frmHelp()
+    : Form(Kind::Dependent, QStringLiteral("Tribolo Regle"), 7275, 1575, 6540, 6030) {
     setWindowIcon(Appearance::ProgramPicture());
 
     lblTitle = NewLabel(720, 120, 3975, 495, QStringLiteral("Tribolo Regle"));

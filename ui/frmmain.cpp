@@ -42,7 +42,7 @@ QString ResultText() {
 
 } // namespace
 
-frmMain::frmMain() : Form(QStringLiteral("Tribolo"), 600, 1590, 6540, 6030) {
+frmMain::frmMain() : Form(Kind::Main, QStringLiteral("Tribolo"), 600, 1590, 6540, 6030) {
     setWindowIcon(Appearance::ProgramPicture());
     // Nothing on the window shows it, so a screen reader tells it.
     setAccessibleDescription(QStringLiteral("Mit de Taschte 1 bis 9 bsezzt me d Fälder i de "

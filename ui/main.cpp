@@ -9,6 +9,7 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> status = Platform::CommandLine(argc, argv)) {
         return *status;
     }
+    Platform::ChooseWindowSystem(argc, argv);
     const std::unique_ptr<QApplication> app = Platform::OpenDisplay(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tribolo"));
     QApplication::setApplicationVersion(QStringLiteral(TRIBOLO_VERSION));

@@ -7,7 +7,26 @@
 #include <QFont>
 #include <QStyleFactory>
 
+#include <cstring>
+
 namespace Platform {
+
+void ChooseWindowSystem([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
+#ifdef TRIBOLO_X11
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            return;
+        }
+    }
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+        qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland")) {
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+    }
+#endif
+}
 
 void Initialize() {
     // The windows name the classic dialog fonts; where they are missing, these have
@@ -16,7 +35,8 @@ void Initialize() {
     QFont::insertSubstitution(QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    // Our windows stay out of the task bar, which hides them from Qt's own rule.
+    // The program ends with its last window, the rules window included, which stays out of
+    // the task bar and so out of Qt's own rule.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallAccessibility();
 }

@@ -64,7 +64,7 @@ void AddNetWmState(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t
 
 } // namespace
 
-void SetX11FixedFrame(QWidget* window) {
+void SetX11FixedFrame(QWidget* window, bool skipTaskbar) {
     // Qt's offscreen platform answers for X11 too, without a connection of its own.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr) {
@@ -80,7 +80,9 @@ void SetX11FixedFrame(QWidget* window) {
                                              MwmDecorBorder | MwmDecorTitle | MwmDecorMenu, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms[MotifWmHints],
                         atoms[MotifWmHints], 32, motif.size(), motif.data());
-    AddNetWmState(connection, id, atoms[NetWmState], atoms[NetWmStateSkipTaskbar]);
+    if (skipTaskbar) {
+        AddNetWmState(connection, id, atoms[NetWmState], atoms[NetWmStateSkipTaskbar]);
+    }
     xcb_flush(connection);
 }
 

@@ -1,7 +1,8 @@
 // The parts of a fixed dialog frame that Qt's window flags do not give on an X server:
-// kept out of the task bar (_NET_WM_STATE_SKIP_TASKBAR) and Motif hints that offer only
-// moving and closing, with a border, a title and the window menu. Size hints and the
-// icon Qt writes itself. Elsewhere, and on Qt's other platforms, there is nothing to add.
+// Motif hints that offer only moving and closing, with a border, a title and the window
+// menu, and _NET_WM_STATE_SKIP_TASKBAR for a window that stays out of the task bar. Size
+// hints and the icon Qt writes itself. Elsewhere, and on Qt's other platforms, there is nothing to
+// add.
 #pragma once
 
 class QWidget;
@@ -12,9 +13,9 @@ namespace Platform {
 // Called after Qt has created the native window and before it maps it, each time the
 // window is shown, so that what Qt wrote while creating it is corrected before a window
 // manager reads it.
-void SetX11FixedFrame(QWidget* window);
+void SetX11FixedFrame(QWidget* window, bool skipTaskbar);
 #else
-inline void SetX11FixedFrame(QWidget*) {}
+inline void SetX11FixedFrame(QWidget*, bool) {}
 #endif
 
 } // namespace Platform

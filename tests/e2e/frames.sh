@@ -1,22 +1,25 @@
 #!/bin/bash
-# The windows' frames as a window manager meets them on the X server: kept out of the task
-# bar, Motif hints that offer moving and closing only (no resizing, minimising or
-# maximising), minimum size = maximum size, and the program picture as icon. Each window is
-# read when it asks to be mapped and again later: the main window after each of two result
-# dialogs, the rules window on two openings and after "Regle" has brought it back from
-# being minimised, and from behind the main window.
+# The windows' frames as a window manager meets them on the X server: the main window a
+# normal window in the task bar, the result dialog and the rules window utility windows
+# out of it, Motif hints that offer moving and closing only (no resizing, minimising or
+# maximising), minimum size = maximum size, and the program picture as icon. Each window is read when it asks to be mapped and
+# again later: the main window after each of two result dialogs, the rules window on two
+# openings and after "Regle" has brought it back from being minimised, and from behind the
+# main window.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
 XPROBE=$2
 PICTURE=$3
 
+# The main window is a normal window of its own; the others are utility windows that belong
+# to the program as a whole (transient for its hidden client leader).
 fixed_frame() {
-    echo "taskbar=skip functions=move,close decorations=border,title,menu size=$1..$1 icon=program"
+    echo "type=$1 transient=$2 taskbar=$3 functions=move,close decorations=border,title,menu size=$4..$4 icon=program"
 }
-main_frame=$(fixed_frame 436x402)
-dialog_frame=$(fixed_frame 435x111)
-rules_frame=$main_frame
+main_frame=$(fixed_frame normal none shown 436x402)
+dialog_frame=$(fixed_frame utility hidden skip 435x111)
+rules_frame=$(fixed_frame utility hidden skip 436x402)
 
 expect_frame() {
     local frame
@@ -28,12 +31,16 @@ expect_frame() {
 # Debian's xprop, a reader of its own, sees the same task bar state, Motif hints and size
 # limits as the probe.
 expect_xprop() {
-    local properties size
+    local properties size skip expected
     properties=$(xprop -id "$1" _NET_WM_STATE _MOTIF_WM_HINTS WM_NORMAL_HINTS)
     size=${2#*size=}
     size=${size%%..*}
     size=${size/x/ by }
+    skip=no
     grep -qE '^_NET_WM_STATE\(ATOM\) = (.*, )?_NET_WM_STATE_SKIP_TASKBAR(,|$)' <<<"$properties" &&
+        skip=yes
+    [[ "$2" == *" taskbar=skip "* ]] && expected=yes || expected=no
+    [ "$skip" = "$expected" ] &&
         grep -qx '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0' <<<"$properties" &&
         grep -qE "^\s+program specified minimum size: $size\$" <<<"$properties" &&
         grep -qE "^\s+program specified maximum size: $size\$" <<<"$properties" ||

@@ -1,9 +1,9 @@
 // Asks the X server what the user meets, for the end-to-end tests.
 //   xprobe cursor             prints the pointer image's size, hot spot and a checksum
 //   xprobe cursor-is ICON     exits 0 when the pointer image is the 32 x 32 image of ICON
-//   xprobe frame WINDOW ICON  prints the window's frame as the server holds it: task bar,
-//                             Motif functions and decorations, size limits, and whether its
-//                             icon is the 32 x 32 image of ICON
+//   xprobe frame WINDOW ICON  prints the window's frame as the server holds it: window type,
+//                             transient owner, task bar, Motif functions and decorations,
+//                             size limits, and whether its icon is the 32 x 32 image of ICON
 //   xprobe wm ICON            a minimal window manager: maps and configures windows as asked,
 //                             iconifies on WM_CHANGE_STATE, and prints each window's frame
 //                             when it asks to be mapped; prints "ready" once it runs
@@ -16,6 +16,10 @@
 //                             prints one letter for each rectangle of the window, as it is
 //                             on the screen: "." no ink, "X" ink at the middle of the ink,
 //                             "O" ink around an empty middle
+//   xprobe squares WINDOW SIZE
+//                             prints "X Y" for each SIZE x SIZE square of the window whose
+//                             outline is yellow, as the picture boxes of the program picture
+//                             are, in reading order of their top left corners
 //   xprobe bells              prints "ready" once it listens to the core keyboard's XKB bell
 //                             events, then "bell TIME" for each bell (TIME: the server's, in
 //                             ms); on SIGUSR1 it prints "count N", the bells heard so far,
@@ -44,6 +48,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -178,16 +183,51 @@ std::string BitNames(unsigned long bits, const std::vector<Bit>& names) {
     return text.empty() ? "none" : text;
 }
 
-// One line: "taskbar=skip functions=move,close decorations=border,title,menu
-// size=436x402..436x402 icon=program" for a fixed dialog frame with the program picture.
-std::string FrameSummary(Display* display, Window window, const QImage& picture) {
-    std::string summary = "taskbar=shown";
-    const Atom skipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
-    for (unsigned long state : Property32(display, window, "_NET_WM_STATE", XA_ATOM)) {
-        if (state == skipTaskbar) {
-            summary = "taskbar=skip";
-        }
+// The window type a window manager reads first, "normal" for _NET_WM_WINDOW_TYPE_NORMAL.
+std::string WindowType(Display* display, Window window) {
+    const std::vector<unsigned long> types =
+        Property32(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+    if (types.empty()) {
+        return "unset";
     }
+    char* name = XGetAtomName(display, types.front());
+    std::string type = name != nullptr ? name : "";
+    if (name != nullptr) {
+        XFree(name);
+    }
+    const std::string prefix = "_NET_WM_WINDOW_TYPE_";
+    if (type.rfind(prefix, 0) == 0) {
+        type.erase(0, prefix.size());
+    }
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return type;
+}
+
+// WM_TRANSIENT_FOR: "none", "hidden" for a window that is never shown, such as the client
+// leader, or "window".
+std::string TransientFor(Display* display, Window window) {
+    Window owner = None;
+    if (XGetTransientForHint(display, window, &owner) == 0 || owner == None) {
+        return "none";
+    }
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, owner, &attributes) == 0 ||
+        attributes.map_state == IsUnmapped) {
+        return "hidden";
+    }
+    return "window";
+}
+
+// One line: "type=normal transient=none taskbar=shown functions=move,close
+// decorations=border,title,menu size=436x402..436x402 icon=program" for the main window.
+std::string FrameSummary(Display* display, Window window, const QImage& picture) {
+    const Atom skipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    const std::vector<unsigned long> states = Property32(display, window, "_NET_WM_STATE", XA_ATOM);
+    const bool skipped = std::find(states.begin(), states.end(), skipTaskbar) != states.end();
+    std::string summary = "type=" + WindowType(display, window) +
+                          " transient=" + TransientFor(display, window) +
+                          (skipped ? " taskbar=skip" : " taskbar=shown");
 
     // flags, functions, decorations, input mode, status
     const std::vector<unsigned long> motif = Property32(
@@ -482,17 +522,20 @@ int NoteXError(Display*, XErrorEvent* error) {
     return 0;
 }
 
+// One colour channel, 0 to 255, of a pixel of a true-colour image.
+int Channel(unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return mask == 0 ? 0 : static_cast<int>(((pixel >> shift) & mask) * 255 / mask);
+}
+
 // Brightness 0 to 255 of a pixel of a true-colour image.
 int Brightness(XImage* image, int x, int y) {
     const unsigned long pixel = XGetPixel(image, x, y);
-    auto channel = [pixel](unsigned long mask) {
-        int shift = 0;
-        while (mask != 0 && (mask & 1) == 0) {
-            mask >>= 1;
-            ++shift;
-        }
-        return mask == 0 ? 0 : static_cast<int>(((pixel >> shift) & mask) * 255 / mask);
-    };
+    auto channel = [pixel](unsigned long mask) { return Channel(pixel, mask); };
     return (channel(image->red_mask) * 3 + channel(image->green_mask) * 6 +
             channel(image->blue_mask)) /
            10;
@@ -545,6 +588,62 @@ int PrintMarks(int count, char* arguments[]) {
     }
     XCloseDisplay(display);
     std::printf("%s\n", marks.c_str());
+    return 0;
+}
+
+// ---- The program picture's boxes
+
+bool Yellow(XImage* image, int x, int y) {
+    const unsigned long pixel = XGetPixel(image, x, y);
+    auto channel = [pixel](unsigned long mask) { return Channel(pixel, mask); };
+    return channel(image->red_mask) > 240 && channel(image->green_mask) > 240 &&
+           channel(image->blue_mask) < 16;
+}
+
+int PrintSquares(char* arguments[]) {
+    Display* display = OpenDisplay();
+    if (display == nullptr) {
+        return 2;
+    }
+    XSetErrorHandler(NoteXError);
+    const Window window = std::strtoul(arguments[0], nullptr, 0);
+    const int size = std::atoi(arguments[1]);
+    XWindowAttributes attributes{};
+    XImage* image = nullptr;
+    if (size > 1 && XGetWindowAttributes(display, window, &attributes) != 0) {
+        image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    }
+    if (image == nullptr || xFailed) {
+        XCloseDisplay(display);
+        return 2;
+    }
+    auto outlined = [&](int left, int top) {
+        const int right = left + size - 1, bottom = top + size - 1;
+        // Yellow beside no corner: the square is no part of a larger one.
+        if (right + 1 >= image->width || bottom + 1 >= image->height ||
+            (left > 0 && Yellow(image, left - 1, top)) ||
+            (top > 0 && Yellow(image, left, top - 1)) || Yellow(image, right + 1, top) ||
+            Yellow(image, left, bottom + 1)) {
+            return false;
+        }
+        for (int i = 0; i < size; ++i) {
+            if (!Yellow(image, left + i, top) || !Yellow(image, left + i, bottom) ||
+                !Yellow(image, left, top + i) || !Yellow(image, right, top + i)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            if (Yellow(image, x, y) && outlined(x, y)) {
+                std::printf("%d %d\n", x, y);
+            }
+        }
+    }
+    XDestroyImage(image);
+    XCloseDisplay(display);
     return 0;
 }
 
@@ -759,6 +858,9 @@ int main(int argc, char* argv[]) {
     // These two read the screen and the bells only, without Qt.
     if (command == "marks") {
         return PrintMarks(argc - 2, argv + 2);
+    }
+    if (command == "squares" && argc == 4) {
+        return PrintSquares(argv + 2);
     }
     if (command == "bells" && argc == 2) {
         return WatchBells();

@@ -49,11 +49,11 @@ TEST_F(MainWindowTest, OpensWithAnEmptyBoardAndXToMove) {
     EXPECT_EQ(modGame::GameState, modGame::GameRunning);
 }
 
-TEST_F(MainWindowTest, WindowFrameIsAFixedToolWindowWithoutMinimizeOrMaximize) {
+TEST_F(MainWindowTest, WindowFrameIsAFixedNormalWindowWithoutMinimizeOrMaximize) {
     EXPECT_EQ(main_->geometry(), QRect(40, 106, 436, 402));
     EXPECT_EQ(main_->minimumSize(), main_->maximumSize());
     const Qt::WindowFlags flags = main_->windowFlags();
-    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool); // kept out of the task bar
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window); // in the task bar and the switcher
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);

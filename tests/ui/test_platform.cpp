@@ -18,7 +18,7 @@ namespace {
 // A window with one button and one label, counting its events.
 class frmProbe : public Form, public LoadOnUse<frmProbe> {
 public:
-    frmProbe() : Form(QStringLiteral("Probe"), 1500, 1500, 3000, 1500) {
+    frmProbe() : Form(Kind::Dependent, QStringLiteral("Probe"), 1500, 1500, 3000, 1500) {
         butOK = NewButton(120, 120, 1200, 495, QStringLiteral("&OK"));
         lblText = NewLabel(120, 720, 1200, 495, QStringLiteral("Text"));
         SetDefaultButton(butOK);
@@ -41,7 +41,7 @@ protected:
 // hidden picture box, counting the buttons' clicks.
 class frmFocusProbe : public Form, public LoadOnUse<frmFocusProbe> {
 public:
-    frmFocusProbe() : Form(QStringLiteral("Focus"), 1500, 1500, 4500, 1500) {
+    frmFocusProbe() : Form(Kind::Dependent, QStringLiteral("Focus"), 1500, 1500, 4500, 1500) {
         butFirst = NewButton(120, 120, 1200, 495, QStringLiteral("&First"));
         butDefault = NewButton(1440, 120, 1200, 495, QStringLiteral("&Default"));
         picIcon = NewPictureBox(2760, 120, 510, 510);
@@ -337,3 +337,58 @@ TEST_F(PlatformTest, DoEventsHandlesEveryQueuedEvent) {
 }
 
 } // namespace
+
+// The window system chosen before Qt starts: X11 in a Wayland session that has an X
+// display, unless the user has named a platform; nothing changes elsewhere.
+TEST(ChooseWindowSystem, X11InAWaylandSessionWithAnXDisplayUnlessAPlatformIsNamed) {
+    struct Case {
+        const char* wayland;     // WAYLAND_DISPLAY, or null for unset
+        const char* sessionType; // XDG_SESSION_TYPE
+        const char* display;     // DISPLAY
+        const char* platform;    // QT_QPA_PLATFORM before
+        bool platformArgument;   // -platform wayland on the command line
+        const char* chosen;      // QT_QPA_PLATFORM after, or null for unset
+    };
+    const std::vector<Case> cases = {
+        {"wayland-0", "wayland", ":0", nullptr, false, "xcb"},
+        {"wayland-0", nullptr, ":0", nullptr, false, "xcb"},
+        {nullptr, "wayland", ":0", nullptr, false, "xcb"},
+        {"wayland-0", "wayland", nullptr, nullptr, false, nullptr},
+        {"wayland-0", "wayland", "", nullptr, false, nullptr},
+        {"wayland-0", "wayland", ":0", "wayland", false, "wayland"},
+        {"wayland-0", "wayland", ":0", nullptr, true, nullptr},
+        {nullptr, "x11", ":0", nullptr, false, nullptr},
+        {nullptr, nullptr, ":0", nullptr, false, nullptr},
+    };
+    const char* names[] = {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "DISPLAY", "QT_QPA_PLATFORM"};
+    std::vector<std::pair<bool, QByteArray>> saved;
+    for (const char* name : names) {
+        saved.emplace_back(qEnvironmentVariableIsSet(name), qgetenv(name));
+    }
+    auto set = [](const char* name, const char* value) {
+        if (value == nullptr) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, value);
+        }
+    };
+    for (const Case& c : cases) {
+        set("WAYLAND_DISPLAY", c.wayland);
+        set("XDG_SESSION_TYPE", c.sessionType);
+        set("DISPLAY", c.display);
+        set("QT_QPA_PLATFORM", c.platform);
+        char program[] = "tribolo", option[] = "-platform", value[] = "wayland";
+        char* argv[] = {program, option, value, nullptr};
+        Platform::ChooseWindowSystem(c.platformArgument ? 3 : 1, argv);
+        const bool isSet = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+        EXPECT_EQ(isSet, c.chosen != nullptr)
+            << (c.wayland ? c.wayland : "-") << " " << (c.sessionType ? c.sessionType : "-") << " "
+            << (c.display ? c.display : "-");
+        if (isSet && c.chosen != nullptr) {
+            EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.chosen));
+        }
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        set(names[i], saved[i].first ? saved[i].second.constData() : nullptr);
+    }
+}
