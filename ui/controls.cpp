@@ -49,6 +49,21 @@ void ControlLabel::mouseDoubleClickEvent(QMouseEvent*) {}
 
 void ControlLabel::mouseMoveEvent(QMouseEvent*) { emit MouseMove(index_); }
 
+StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {}
+
+void StatusLine::Announce(const QString& message) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    if (notification_ == nullptr) {
+        notification_ = new StatusNotification(this);
+    }
+    notification_->message = message;
+    // A screen reader speaks a notification when it is shown, and reads its name then.
+    QAccessibleEvent event(notification_, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+}
+
 CommandButton::CommandButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent) {
     setAutoDefault(false);

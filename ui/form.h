@@ -32,9 +32,9 @@ bool ProgramEnded();
 //
 // Its focus: the control that had it keeps it while the window is disabled and has it
 // again when the window and the control are enabled; a focused control that is disabled
-// in an enabled window hands it to the default button. Enter clicks the focused command
-// button, or the default button when no command button has the focus, and that button is
-// the one drawn with the default frame.
+// in an enabled window hands it to the default button. Enter clicks the
+// focused command button, or the default button when no command button has the focus, and that
+// button is the one drawn with the default frame.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +53,14 @@ public:
     // Paints the window with its controls now and hands the picture to the window system,
     // instead of when the program next waits for events.
     void Refresh();
+
+    // The enabled state of the window or of one of its controls as far as input goes: a
+    // window switched off takes no input, its close command included, and passes none to
+    // its controls; a control switched off takes none. Such input is dropped. Unlike
+    // QWidget's enabled state it is not drawn, moves no focus and is not told to a screen
+    // reader, for a state that lasts only milliseconds.
+    void EnableInput(QWidget* target, bool enabled);
+    bool InputEnabled(const QWidget* target) const;
 
 signals:
     void Unloaded();
@@ -95,11 +103,14 @@ private:
     // The button that Enter clicks now, the one drawn as default.
     QPushButton* EnterButton() const;
     void ShowEnterButton();
+    // Input for this object goes to a window or control switched off.
+    bool InputBlocked(QObject* receiver) const;
 
     const Kind kind_;
     QPushButton* defaultButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     std::vector<QWidget*> tabOrder_;
+    std::vector<const QWidget*> inputOff_;
     // The control that has the window's focus, or has it again once it is enabled.
     QPointer<QWidget> focusControl_;
     bool loaded_ = false;
