@@ -59,9 +59,12 @@ void StatusLine::Announce(const QString& message) {
         notification_ = new StatusNotification(this);
     }
     notification_->message = message;
-    // A screen reader speaks a notification when it is shown, and reads its name then.
-    QAccessibleEvent event(notification_, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&event);
+    // A screen reader speaks a notification when it is shown. The name goes first, with
+    // the event, so that a reader that keeps names does not speak the last one again.
+    QAccessibleEvent named(notification_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessibleEvent shown(notification_, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 CommandButton::CommandButton(const QString& caption, QWidget* parent)
