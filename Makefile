@@ -21,6 +21,8 @@ PACKAGES += lintian man-db python3-debian
 # A screen reader's view of the real binary: a session bus, the accessibility bus and its
 # registry, and a reader in Python with the AT-SPI bindings.
 PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+# The screen reader itself, speaking through speech-dispatcher, under a window manager.
+PACKAGES += orca speech-dispatcher openbox
 
 .PHONY: run test bench deps build clean
 
