@@ -32,9 +32,9 @@ bool ProgramEnded();
 //
 // Its focus: the control that had it keeps it while the window is disabled and has it
 // again when the window and the control are enabled; a focused control that is disabled
-// in an enabled window hands it to the default button. Enter clicks the
-// focused command button, or the default button when no command button has the focus, and that
-// button is the one drawn with the default frame.
+// in an enabled window hands it to the default button. Enter clicks the focused command
+// button, or the default button when no command button has the focus, and that button is
+// the one drawn with the default frame.
 class Form : public QWidget {
     Q_OBJECT
 public:
