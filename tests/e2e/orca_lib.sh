@@ -53,15 +53,21 @@ orca.debug.debugFile = open("$LOG", "a", buffering=1, encoding="utf-8")
 EOF
 touch "$LOG"
 
+# Orca runs once per user: it ends at once when it finds another Orca of the same user,
+# whatever its session. The sessions of the tests and benchmarks wait for each other; the
+# lock goes with this script, and none of the programs it starts holds it.
+exec {ORCA_LOCK}>"${TMPDIR:-/tmp}/tribolo-orca-$(id -u).lock"
+flock "$ORCA_LOCK"
+
 start_xvfb
-openbox >"$E2E_TMP/openbox.log" 2>&1 &
+openbox >"$E2E_TMP/openbox.log" 2>&1 {ORCA_LOCK}>&- &
 PIDS+=($!)
-/usr/libexec/at-spi-bus-launcher >"$E2E_TMP/launcher.log" 2>&1 &
+/usr/libexec/at-spi-bus-launcher >"$E2E_TMP/launcher.log" 2>&1 {ORCA_LOCK}>&- &
 PIDS+=($!)
 "${READER[@]}" enable || fail "no accessibility bus: $(cat "$E2E_TMP/launcher.log")"
-speech-dispatcher --run-single --timeout 0 >"$E2E_TMP/speechd.log" 2>&1 &
+speech-dispatcher --run-single --timeout 0 >"$E2E_TMP/speechd.log" 2>&1 {ORCA_LOCK}>&- &
 PIDS+=($!)
-orca --user-prefs "$E2E_TMP/orca" >"$E2E_TMP/orca.out" 2>&1 &
+orca --user-prefs "$E2E_TMP/orca" >"$E2E_TMP/orca.out" 2>&1 {ORCA_LOCK}>&- &
 PIDS+=($!)
 
 # Orca on two busy cores may take its time; the waits give it a minute.
@@ -85,7 +91,7 @@ hear() {
         fi
         sleep 0.05
     done
-    fail "Orca did not say: $1"$'\n'"it said:"$'\n'"$(speech | tail -n +$((SPOKEN + 1)))"
+    fail "Orca did not say: $1"$'\n'"it said:"$'\n'"$(speech | tail -n +$((SPOKEN + 1)))"$'\n'"its output:"$'\n'"$(tail -n 20 "$E2E_TMP/orca.out")"
 }
 
 # What Orca has said since the last utterance waited for.
