@@ -1,7 +1,8 @@
 // The windows of the program: a fixed dialog frame, the main window in the task bar and
 // the others out of it, geometry in twips, Enter for the default button and Escape for
-// the cancel button, a focus that outlives disabling, a Load event on first use, an
-// unload that discards the window, and the end of the program with its last window.
+// the cancel button, a focus that outlives disabling, input switched off without the
+// disabled look, a Load event on first use, an unload that discards the window, and the
+// end of the program with its last window.
 #pragma once
 
 #include "controls.h"

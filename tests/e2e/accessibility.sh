@@ -1,9 +1,11 @@
 #!/bin/bash
 # What a screen reader finds of the real program on a real accessibility bus (AT-SPI), in
 # a desktop session of the test's own: the windows as frames and the result dialog as an
-# alert, each with its texts, and the status line as the main window's status bar; the mark of every cell, after a click and an automatic
-# move and after a new game; and the changes of the cells and the opening of the dialog,
-# of which a listening reader is told.
+# alert, each with its texts, and the status line as the main window's status bar; the
+# mark of every cell, after a click and an automatic move and after a new game; and what
+# a listening reader is told: the changes of the cells, each move as a notification of the
+# status bar, no change of an enabled state from the busy mode, and the opening of the
+# dialog.
 set -euo pipefail
 TRIBOLO=$1
 # The session bus of the desktop session; it ends with the test.
