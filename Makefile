@@ -23,6 +23,8 @@ PACKAGES += lintian man-db python3-debian
 PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 # The screen reader itself, speaking through speech-dispatcher, under a window manager.
 PACKAGES += orca speech-dispatcher openbox
+# What a program draws into its window, as the X server sees it (xprobe repaints).
+PACKAGES += libxdamage-dev
 
 .PHONY: run test bench deps build clean
 

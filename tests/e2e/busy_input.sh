@@ -1,9 +1,11 @@
 #!/bin/bash
-# Input that waits in the window system's queue while the computer chooses its move has no
-# effect, neither then nor afterwards. The program is stopped while Alt+A and then clicks
-# and keys go to the X server, so that all of it waits in the program's queue, Alt+A
-# first, when it goes on: the computer's move is the only change, no bell rings, the
-# program still runs and takes the next click.
+# The busy mode of the automatic move, at the X server. It draws nothing: the move reaches
+# the screen as one picture, as a click does (Qt hands over the whole window each time),
+# where a greyed window would come first, and be drawn over again. And input that waits in the window system's queue
+# while the computer chooses has no effect, neither then nor afterwards: the program is
+# stopped while Alt+A and then clicks and keys go to the X server, so that all of it waits
+# in the program's queue, Alt+A first, when it goes on; the computer's move is the only
+# change, no bell rings, the program still runs and takes the next click.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
@@ -15,10 +17,29 @@ main=$(wait_window Tribolo)
 focus_window "$main"
 start_bell_watch
 
-# The third mark is the first that the full search chooses.
 click_cell "$main" 0
-click_cell "$main" 4
+wait_board "$main" X........
+# Pictures that take in the title or "Tschau", in pixels of the window.
+"$XPROBE" repaints "$main" 48 8 273 25 328 352 105 33 >"$E2E_TMP/repaints" 2>&1 &
+REPAINT_PID=$!
+for _ in $(seq "$E2E_WAIT_STEPS"); do
+    grep -qx ready "$E2E_TMP/repaints" && break
+    sleep 0.05
+done
+grep -qx ready "$E2E_TMP/repaints" || fail "the repaint watch did not start: $(cat "$E2E_TMP/repaints")"
+xdotool key alt+a # O's reply to a corner: the centre
 wait_board "$main" X...O....
+kill -USR1 "$REPAINT_PID"
+for _ in $(seq "$E2E_WAIT_STEPS"); do
+    grep -q '^count ' "$E2E_TMP/repaints" && break
+    sleep 0.05
+done
+kill "$REPAINT_PID"
+drawn=$(sed -n 's/^count //p' "$E2E_TMP/repaints")
+[ -n "$drawn" ] && [ "$drawn" -le 1 ] ||
+    fail "the automatic move reached the screen as more than one picture:"$'\n'"$(cat "$E2E_TMP/repaints")"
+
+# The third mark is the first that the full search chooses.
 
 # xdotool ends each command with a round trip, so the server has queued all of it for the
 # program before it goes on.
