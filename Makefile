@@ -21,8 +21,11 @@ PACKAGES += lintian man-db python3-debian
 # A screen reader's view of the real binary: a session bus, the accessibility bus and its
 # registry, and a reader in Python with the AT-SPI bindings.
 PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0
-# The screen reader itself, speaking through speech-dispatcher, under a window manager.
-PACKAGES += orca speech-dispatcher openbox
+# The window managers of Debian's desktops (GNOME, KDE, Xfce) and openbox, with a terminal
+# to start the game from.
+PACKAGES += mutter kwin-x11 xfwm4 openbox xterm
+# The screen reader itself, speaking through speech-dispatcher.
+PACKAGES += orca speech-dispatcher
 # What a program draws into its window, as the X server sees it (xprobe repaints).
 PACKAGES += libxdamage-dev
 

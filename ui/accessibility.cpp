@@ -16,7 +16,8 @@ class FormAccessible : public QAccessibleWidget {
 public:
     explicit FormAccessible(Form* form) : QAccessibleWidget(form, QAccessible::Window) {}
     QAccessible::Role role() const override {
-        return widget()->isModal() ? QAccessible::AlertMessage : QAccessible::Window;
+        return static_cast<const Form*>(widget())->ShownModally() ? QAccessible::AlertMessage
+                                                                  : QAccessible::Window;
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace Platform {
 
@@ -39,6 +40,76 @@ bool ProgramEnded() { return programEnded; }
 
 } // namespace Platform
 
+namespace {
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// The main window, to which a dialog belongs.
+QWidget* MainForm() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowType() == Qt::Window && qobject_cast<Form*>(window) != nullptr &&
+            window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// A modal window on Wayland. A compositor hands the keyboard to any window clicked, and
+// one that Qt blocks for a modal window drops every key, where no protocol lets the
+// program give the keyboard back: so the other windows are not blocked by Qt but take no
+// input here, and their keys go to the modal window.
+class WaylandModality : public QObject {
+public:
+    explicit WaylandModality(QWidget* modal) : modal_(modal) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (modal_ == nullptr) {
+            return false;
+        }
+        if (auto* window = qobject_cast<QWindow*>(watched)) {
+            return window != modal_->windowHandle() && Withhold(event);
+        }
+        // Access keys of the other windows.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Shortcut && widget != nullptr && widget->window() != modal_) {
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool Withhold(QEvent* event) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (QWindow* modal = modal_->windowHandle()) {
+                QCoreApplication::sendEvent(modal, event);
+            }
+            return true;
+        case QEvent::Close:
+            event->ignore();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    QPointer<QWidget> modal_;
+};
+
+} // namespace
+
 Form::Form(Kind kind, const QString& caption, int left, int top, int width, int height)
     : QWidget(nullptr, (kind == Kind::Main ? Qt::Window : Qt::Tool) | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -47,7 +118,8 @@ Form::Form(Kind kind, const QString& caption, int left, int top, int width, int 
     setWindowTitle(caption);
     setGeometry(Platform::Twips(left), Platform::Twips(top), Platform::Twips(width),
                 Platform::Twips(height));
-    setFixedSize(Platform::Twips(width), Platform::Twips(height));
+    fixedSize_ = QSize(Platform::Twips(width), Platform::Twips(height));
+    setFixedSize(fixedSize_);
     setMouseTracking(true);
 }
 
@@ -69,6 +141,7 @@ void Form::Unload() {
         return;
     }
     loaded_ = false;
+    shownModally_ = false;
     hide();
     emit Unloaded();
     // Unloading usually runs inside one of this window's own handlers.
@@ -83,7 +156,19 @@ void Form::ShowModal() {
     const QPointer<QWidget> previous = QApplication::activeWindow();
     QEventLoop loop;
     connect(this, &Form::Unloaded, &loop, &QEventLoop::quit);
-    setWindowModality(Qt::ApplicationModal);
+    shownModally_ = true;
+    std::unique_ptr<WaylandModality> waylandModality;
+    if (OnWayland()) {
+        // Kept above the main window by the compositor, which places nothing else.
+        QWidget* main = MainForm();
+        if (main != nullptr && main != this) {
+            create();
+            windowHandle()->setTransientParent(main->windowHandle());
+        }
+        waylandModality = std::make_unique<WaylandModality>(this);
+    } else {
+        setWindowModality(Qt::ApplicationModal);
+    }
     show();
     activateWindow();
     loop.exec(QEventLoop::DialogExec);
@@ -294,10 +379,38 @@ void Form::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     // Told also while the window is not active, when its controls get no focus events.
     connect(windowHandle(), &QWindow::focusObjectChanged, this, &Form::FocusMoved);
+    if (OnWayland()) {
+        connect(windowHandle(), &QWindow::windowStateChanged, this, &Form::WindowStatesAsked);
+    }
     for (QWidget* control : tabOrder_) {
         if (control->isEnabled() && control->focusPolicy() != Qt::NoFocus) {
             control->setFocus(Qt::OtherFocusReason);
             break;
         }
+    }
+}
+
+// Qt's own title bar on Wayland offers maximising, whatever the window's size limits. The
+// compositor then insists on a window of the screen's size and disconnects a program that
+// keeps its fixed size, at its next picture. Asked for, the fixed size is given up until the
+// compositor's maximised state arrives, which is undone at once.
+void Form::WindowStatesAsked(Qt::WindowState state) {
+    if ((state & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0 && !sizeFreed_) {
+        sizeFreed_ = true;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void Form::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !sizeFreed_) {
+        return;
+    }
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    } else {
+        sizeFreed_ = false;
+        setFixedSize(fixedSize_);
     }
 }

@@ -47,6 +47,8 @@ public:
     // Shows the window and returns once it has been unloaded; meanwhile no other window
     // of the program takes input.
     void ShowModal();
+    // Shown by ShowModal and not yet unloaded, also where Qt's modality is not used.
+    bool ShownModally() const { return shownModally_; }
     // Shows the window, or brings it to the front when it is showing already.
     void ShowModeless();
     // Closes the window and discards it; the next use loads it afresh.
@@ -94,6 +96,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -106,6 +109,7 @@ private:
     void ShowEnterButton();
     // Input for this object goes to a window or control switched off.
     bool InputBlocked(QObject* receiver) const;
+    void WindowStatesAsked(Qt::WindowState state);
 
     const Kind kind_;
     QPushButton* defaultButton_ = nullptr;
@@ -116,6 +120,10 @@ private:
     QPointer<QWidget> focusControl_;
     bool loaded_ = false;
     bool shownOnce_ = false;
+    bool shownModally_ = false;
+    // The fixed size, given up while a Wayland compositor maximises the window.
+    QSize fixedSize_;
+    bool sizeFreed_ = false;
 };
 
 // The one instance of window T: created and loaded by its first use, forgotten when it

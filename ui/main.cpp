@@ -5,6 +5,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    Platform::ChooseWindowSystem(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tribolo"));
     QApplication::setApplicationVersion(QStringLiteral(TRIBOLO_VERSION));

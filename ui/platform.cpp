@@ -7,7 +7,26 @@
 #include <QFont>
 #include <QStyleFactory>
 
+#include <cstring>
+
 namespace Platform {
+
+void ChooseWindowSystem([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
+#ifdef TRIBOLO_X11
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            return;
+        }
+    }
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+        qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland")) {
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+    }
+#endif
+}
 
 void Initialize() {
     // The windows name the classic dialog fonts; where they are missing, these have

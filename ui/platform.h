@@ -6,6 +6,11 @@
 
 namespace Platform {
 
+// The window system Qt is to use, chosen before QApplication exists: in a Wayland session
+// with an X display (Xwayland), X11, where the windows are placed, the dialogs stay in
+// front and the beep sounds; a platform the user names (QT_QPA_PLATFORM, -platform) wins.
+void ChooseWindowSystem(int argc, char* argv[]);
+
 // Fonts, style and quitting rule of the program; called once after QApplication exists.
 void Initialize();
 

@@ -5,11 +5,22 @@ E2E_TMP=$(mktemp -d)
 XVFB_PID=
 APP_PID=
 BELL_PID=
+# Window managers, terminals and compositors that a test started.
+DESKTOP_PIDS=()
 
 e2e_cleanup() {
     [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
     [ -n "$BELL_PID" ] && kill "$BELL_PID" 2>/dev/null || true
+    local pid
+    for pid in "${DESKTOP_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    # Services that a session bus started may still be writing into it as they end.
+    for _ in $(seq 20); do
+        rm -rf "$E2E_TMP" 2>/dev/null && return 0
+        sleep 0.1
+    done
     rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -179,4 +190,147 @@ expect_bells() {
     local rung
     rung=$(bells_rung)
     [ "$rung" -eq "$1" ] || fail "$rung bells, not $1, $2"
+}
+
+# ---- Desktops: real window managers, terminals, and what they do with the focus
+
+# Runs the calling script again in a desktop session of its own and exits with its status:
+# a session bus, private runtime and settings folders in place of the user's, none of the
+# outer session's displays. The bus and the services it starts write into
+# $E2E_TMP/bus.log. Does nothing inside that session.
+run_in_private_session() {
+    [ -n "${E2E_PRIVATE_SESSION:-}" ] && return 0
+    local home=$E2E_TMP/home status
+    mkdir -m 700 "$home" "$E2E_TMP/runtime"
+    # The script keeps the test's standard error, as fd 3 of the session.
+    env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE -u XDG_CURRENT_DESKTOP \
+        -u SESSION_MANAGER -u DBUS_SESSION_BUS_ADDRESS -u QT_QPA_PLATFORM \
+        E2E_PRIVATE_SESSION=1 HOME="$home" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
+        XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+        XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" \
+        GSETTINGS_BACKEND=memory \
+        dbus-run-session -- "$BASH" -c 'exec "$BASH" "$@" 2>&3 3>&-' session "$0" "$@" \
+        3>&2 2>"$E2E_TMP/bus.log" && status=0 || status=$?
+    [ "$status" = 0 ] || tail -n 20 "$E2E_TMP/bus.log" >&2
+    exit "$status"
+}
+
+# Starts Xvfb and tells the session bus its display, for the services the bus starts.
+start_desktop_xvfb() {
+    start_xvfb
+    dbus-update-activation-environment DISPLAY
+}
+
+# Starts a window manager on $DISPLAY and waits until it has announced itself on the root
+# window, as every EWMH window manager does once it manages windows.
+start_window_manager() {
+    case "$1" in
+    mutter) mutter --replace --x11 ;;
+    kwin_x11) kwin_x11 --replace ;;
+    xfwm4) xfwm4 --replace ;;
+    openbox) openbox --replace ;;
+    *) fail "unknown window manager $1" ;;
+    esac >"$E2E_TMP/wm.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    local pid=$! check
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        kill -0 "$pid" 2>/dev/null || fail "$1 ended: $(cat "$E2E_TMP/wm.log")"
+        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -oE '0x[0-9a-f]+$' || true)
+        if [ -n "$check" ] &&
+            xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check\$"; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "$1 did not start: $(cat "$E2E_TMP/wm.log")"
+}
+
+# Starts a terminal with title $1 and geometry $2 (columns x lines + x + y) running a shell,
+# and prints its window's id once it is mapped.
+start_terminal() {
+    xterm -T "$1" -n "$1" -geometry "$2" -fa 'DejaVu Sans Mono' -fs 10 \
+        -e "$BASH" --norc --noprofile >>"$E2E_TMP/terminal.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    wait_window "$1"
+}
+
+# A click of the first button at a point of the screen, or of window $1.
+click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
+click_in() { xdotool mousemove --sync --window "$1" "$2" "$3" click 1; }
+
+wait_file() {
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        [ -s "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "no file $1"
+}
+
+# Decimal window id, from decimal or 0x hexadecimal.
+window_number() { printf '%d' "$1"; }
+
+# Waits until the window manager names window $1 as the active one.
+wait_active() {
+    local active=
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -oE '0x[0-9a-f]+' | head -n1 || true)
+        [ -n "$active" ] && [ "$(window_number "$active")" = "$(window_number "$1")" ] && return 0
+        sleep 0.05
+    done
+    fail "$2: the active window is ${active:-none}, not $1"
+}
+
+# Waits until the X server's input focus is in window $1, where the keys go.
+wait_focus() {
+    local focus=
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        focus=$(xdotool getwindowfocus 2>/dev/null || true)
+        [ "$focus" = "$(window_number "$1")" ] && return 0
+        sleep 0.05
+    done
+    fail "$2: the keyboard is in $focus ($(xdotool getwindowname "$focus" 2>/dev/null || true)), not in $1"
+}
+
+# The child of the root window that holds window $1: its frame under a reparenting window
+# manager, else the window itself.
+top_level_of() {
+    local window=$1 info
+    for _ in $(seq 20); do
+        info=$(xwininfo -id "$window" -children 2>/dev/null) || return 1
+        if grep -q '^ *Parent window id: .*(the root window)' <<<"$info"; then
+            window_number "$window"
+            return 0
+        fi
+        window=$(sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+    done
+    return 1
+}
+
+# Whether window $1 is shown above each further window, as the X server stacks their frames.
+stacked_above() {
+    local order top other
+    order=$(xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+' | while read -r id; do
+        window_number "$id"
+        echo
+    done)
+    top=$(top_level_of "$1") || return 1
+    top=$(grep -nx "$top" <<<"$order" | cut -d: -f1)
+    [ -n "$top" ] || return 1
+    for other in "${@:2}"; do
+        other=$(top_level_of "$other") || return 1
+        other=$(grep -nx "$other" <<<"$order" | cut -d: -f1)
+        # xwininfo lists the top one first.
+        [ -n "$other" ] && [ "$top" -lt "$other" ] || return 1
+    done
+}
+
+# Waits until window $1 is stacked above the windows $2..; the last argument says when.
+wait_above() {
+    local when=${*: -1}
+    local windows=("${@:1:$#-1}")
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        stacked_above "${windows[@]}" && return 0
+        sleep 0.05
+    done
+    fail "$when: window $1 is not above ${windows[*]:1}"
 }
