@@ -4,17 +4,68 @@
 #include "form.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 
 namespace {
 
-// A window reads as a frame with its caption, or as a dialog while it is shown modally,
-// so that a screen reader announces the result dialog when it opens.
+// A window reads as a frame with its caption, or as an alert while it is shown modally:
+// a screen reader announces an alert when it opens with every text on it, where it reads
+// only the longer texts of a dialog.
 class FormAccessible : public QAccessibleWidget {
 public:
     explicit FormAccessible(Form* form) : QAccessibleWidget(form, QAccessible::Window) {}
     QAccessible::Role role() const override {
-        return widget()->isModal() ? QAccessible::Dialog : QAccessible::Window;
+        return static_cast<const Form*>(widget())->ShownModally() ? QAccessible::AlertMessage
+                                                                  : QAccessible::Window;
+    }
+};
+
+// The status line reads as the window's status bar with its text, which a screen reader
+// reads out on its status-bar command; its notification, once there is one, is its child.
+class StatusLineAccessible : public QAccessibleWidget {
+public:
+    explicit StatusLineAccessible(StatusLine* line)
+        : QAccessibleWidget(line, QAccessible::StatusBar) {}
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? Line()->text() : QAccessibleWidget::text(kind);
+    }
+    int childCount() const override { return Line()->Notification() != nullptr ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        StatusNotification* notification = Line()->Notification();
+        return index == 0 && notification != nullptr
+                   ? QAccessible::queryAccessibleInterface(notification)
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child != nullptr && child->object() == Line()->Notification() ? 0 : -1;
+    }
+
+private:
+    StatusLine* Line() const { return static_cast<StatusLine*>(widget()); }
+};
+
+// The notification of a status line: its last message as its name. It takes no room on
+// the screen, so it is invisible.
+class NotificationAccessible : public QAccessibleObject {
+public:
+    explicit NotificationAccessible(StatusNotification* notification)
+        : QAccessibleObject(notification) {}
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(object()->parent());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? static_cast<StatusNotification*>(object())->message
+                                         : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = true;
+        return state;
     }
 };
 
@@ -37,8 +88,14 @@ public:
 // Qt asks for each class from the object's own up to QObject, so "Form" covers every
 // window.
 QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
+    if (className == QLatin1String("StatusNotification")) {
+        return new NotificationAccessible(static_cast<StatusNotification*>(object));
+    }
     if (!object->isWidgetType()) {
         return nullptr;
+    }
+    if (className == QLatin1String("StatusLine")) {
+        return new StatusLineAccessible(static_cast<StatusLine*>(object));
     }
     if (className == QLatin1String("ControlLabel")) {
         return new ControlLabelAccessible(static_cast<ControlLabel*>(object));

@@ -1,6 +1,7 @@
 // What a screen reader finds of the windows on the platform's accessibility bus, beside
-// what Qt tells of its own: windows as frames, or as dialogs while they are modal, and
-// control labels that read their value with their name, such as the mark in a cell.
+// what Qt tells of its own: windows as frames, or as alerts while they are modal, control
+// labels that read their value with their name, such as the mark in a cell, and status
+// lines as status bars with their notifications.
 #pragma once
 
 namespace Platform {

@@ -49,6 +49,24 @@ void ControlLabel::mouseDoubleClickEvent(QMouseEvent*) {}
 
 void ControlLabel::mouseMoveEvent(QMouseEvent*) { emit MouseMove(index_); }
 
+StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {}
+
+void StatusLine::Announce(const QString& message) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    if (notification_ == nullptr) {
+        notification_ = new StatusNotification(this);
+    }
+    notification_->message = message;
+    // A screen reader speaks a notification when it is shown. The name goes first, with
+    // the event, so that a reader that keeps names does not speak the last one again.
+    QAccessibleEvent named(notification_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessibleEvent shown(notification_, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
 CommandButton::CommandButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent) {
     setAutoDefault(false);

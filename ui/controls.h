@@ -1,6 +1,7 @@
 // The controls that Qt has no exact match for: labels that report clicks and movement
-// with their index, for control arrays such as the board's cells, command buttons whose
-// access key clicks at once, and picture boxes.
+// with their index, for control arrays such as the board's cells, a status line that a
+// screen reader finds as the status bar, command buttons whose access key clicks at once,
+// and picture boxes.
 #pragma once
 
 #include <QIcon>
@@ -35,6 +36,30 @@ private:
     int index_;
     bool pressed_ = false;
     QString accessibleValue_;
+};
+
+// What a status line last told a screen reader; it is never shown.
+class StatusNotification : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    QString message;
+};
+
+// The status line of a window: a label that a screen reader finds as the window's status
+// bar, and through which the window tells it what has just happened, such as a move, as a
+// notification that a reader speaks at once. Nothing of the notification is shown.
+class StatusLine : public QLabel {
+    Q_OBJECT
+public:
+    explicit StatusLine(QWidget* parent);
+    // Tells a listening screen reader the message; without one it does nothing.
+    void Announce(const QString& message);
+    // Made by the first message told, or nullptr.
+    StatusNotification* Notification() const { return notification_; }
+
+private:
+    StatusNotification* notification_ = nullptr;
 };
 
 // A command button: the default frame marks the button that Enter clicks (the window

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace Platform {
@@ -140,6 +141,7 @@ void Form::Unload() {
         return;
     }
     loaded_ = false;
+    shownModally_ = false;
     hide();
     emit Unloaded();
     // Unloading usually runs inside one of this window's own handlers.
@@ -154,6 +156,7 @@ void Form::ShowModal() {
     const QPointer<QWidget> previous = QApplication::activeWindow();
     QEventLoop loop;
     connect(this, &Form::Unloaded, &loop, &QEventLoop::quit);
+    shownModally_ = true;
     std::unique_ptr<WaylandModality> waylandModality;
     if (OnWayland()) {
         // Kept above the main window by the compositor, which places nothing else.
@@ -249,14 +252,76 @@ void Form::ShowEnterButton() {
     }
 }
 
-bool Form::eventFilter(QObject* watched, QEvent* event) {
-    auto* control = static_cast<QWidget*>(watched);
-    if (event->type() == QEvent::EnabledChange && control == focusControl_ &&
-        control->isEnabled() && focusWidget() == nullptr) {
-        // Disabling the window took the focus from it; Qt would not give it back.
-        control->setFocus(Qt::OtherFocusReason);
+void Form::EnableInput(QWidget* target, bool enabled) {
+    const auto found = std::find(inputOff_.begin(), inputOff_.end(), target);
+    if (enabled == (found == inputOff_.end())) {
+        return;
+    }
+    if (enabled) {
+        inputOff_.erase(found);
+    } else {
+        inputOff_.push_back(target);
+    }
+    // Input reaches a window first as an event of its native window, its controls as
+    // events of their own; the program watches them only while something is switched off.
+    if (inputOff_.empty()) {
+        qApp->removeEventFilter(this);
+    } else if (!enabled && inputOff_.size() == 1) {
+        qApp->installEventFilter(this);
+    }
+}
+
+bool Form::InputEnabled(const QWidget* target) const {
+    return std::find(inputOff_.begin(), inputOff_.end(), target) == inputOff_.end();
+}
+
+bool Form::InputBlocked(QObject* receiver) const {
+    if (receiver == windowHandle()) {
+        return !InputEnabled(this);
+    }
+    if (!receiver->isWidgetType()) {
+        return false;
+    }
+    auto* control = static_cast<QWidget*>(receiver);
+    if (control->window() != this) {
+        return false;
+    }
+    for (; control != nullptr; control = control->parentWidget()) {
+        if (!InputEnabled(control)) {
+            return true;
+        }
     }
     return false;
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::EnabledChange:
+        if (watched == focusControl_ && focusControl_->isEnabled() && focusWidget() == nullptr) {
+            // Disabling the window took the focus from it; Qt would not give it back.
+            focusControl_->setFocus(Qt::OtherFocusReason);
+        }
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::Close:
+        return InputBlocked(watched);
+    default:
+        return false;
+    }
 }
 
 // Qt asks this when the focused control is disabled, as well as for Tab and Shift+Tab.

@@ -1,7 +1,8 @@
 // The windows of the program: a fixed dialog frame, the main window in the task bar and
 // the others out of it, geometry in twips, Enter for the default button and Escape for
-// the cancel button, a focus that outlives disabling, a Load event on first use, an
-// unload that discards the window, and the end of the program with its last window.
+// the cancel button, a focus that outlives disabling, input switched off without the
+// disabled look, a Load event on first use, an unload that discards the window, and the
+// end of the program with its last window.
 #pragma once
 
 #include "controls.h"
@@ -46,6 +47,8 @@ public:
     // Shows the window and returns once it has been unloaded; meanwhile no other window
     // of the program takes input.
     void ShowModal();
+    // Shown by ShowModal and not yet unloaded, also where Qt's modality is not used.
+    bool ShownModally() const { return shownModally_; }
     // Shows the window, or brings it to the front when it is showing already.
     void ShowModeless();
     // Closes the window and discards it; the next use loads it afresh.
@@ -53,6 +56,14 @@ public:
     // Paints the window with its controls now and hands the picture to the window system,
     // instead of when the program next waits for events.
     void Refresh();
+
+    // The enabled state of the window or of one of its controls as far as input goes: a
+    // window switched off takes no input, its close command included, and passes none to
+    // its controls; a control switched off takes none. Such input is dropped. Unlike
+    // QWidget's enabled state it is not drawn, moves no focus and is not told to a screen
+    // reader, for a state that lasts only milliseconds.
+    void EnableInput(QWidget* target, bool enabled);
+    bool InputEnabled(const QWidget* target) const;
 
 signals:
     void Unloaded();
@@ -97,16 +108,20 @@ private:
     // The button that Enter clicks now, the one drawn as default.
     QPushButton* EnterButton() const;
     void ShowEnterButton();
+    // Input for this object goes to a window or control switched off.
+    bool InputBlocked(QObject* receiver) const;
     void WindowStatesAsked(Qt::WindowState state);
 
     const Kind kind_;
     QPushButton* defaultButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     std::vector<QWidget*> tabOrder_;
+    std::vector<const QWidget*> inputOff_;
     // The control that has the window's focus, or has it again once it is enabled.
     QPointer<QWidget> focusControl_;
     bool loaded_ = false;
     bool shownOnce_ = false;
+    bool shownModally_ = false;
     // The fixed size, given up while a Wayland compositor maximises the window.
     QSize fixedSize_;
     bool sizeFreed_ = false;

@@ -55,7 +55,8 @@ frmMain::frmMain() : Form(Kind::Main, QStringLiteral("Tribolo"), 600, 1590, 6540
     lblTitle->setAlignment(Qt::AlignCenter);
     lblTitle->setFont(Appearance::TitleFont());
 
-    lblState = NewLabel(120, 720, 4695, 495, QString());
+    lblState = new StatusLine(this);
+    PlaceControl(lblState, 120, 720, 4695, 495);
     lblState->setAlignment(Qt::AlignCenter);
     lblState->setFont(Appearance::TitleFont());
 
@@ -122,7 +123,7 @@ bool frmMain::Form_KeyDown(QKeyEvent* event) {
 
 // A disabled window takes no input, its close command included: while the automatic move
 // is being chosen, the window must not unload under its own running handler.
-bool frmMain::Form_QueryUnload() { return isEnabled(); }
+bool frmMain::Form_QueryUnload() { return InputEnabled(this); }
 
 void frmMain::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -145,6 +146,7 @@ void frmMain::butAutoMove_Click() {
 void frmMain::butNewGame_Click() {
     modGame::ResetGame();
     ShowBoard();
+    lblState->Announce(QStringLiteral("Nöis Schpiil. ") + lblState->text());
 }
 
 void frmMain::butHelp_Click() { frmHelp::Use().ShowModeless(); }
@@ -202,6 +204,11 @@ void frmMain::PlayAt(std::int16_t row, std::int16_t column) {
     }
     Platform::SetMousePointer(Platform::PointerDefault);
     ShowBoard();
+    // The cell as the board reads it, "Fäld 5, i de Mitti: X", then the status line.
+    const int index = row * modGame::BoardSize + column;
+    lblState->Announce(lblBoard[index]->accessibleName() + QStringLiteral(": ") +
+                       lblBoard[index]->AccessibleValue() + QStringLiteral(". ") +
+                       lblState->text());
     if (modGame::GameState == modGame::GameRunning) {
         return;
     }
@@ -213,7 +220,9 @@ void frmMain::PlayAt(std::int16_t row, std::int16_t column) {
 }
 
 // The busy mode of the automatic move. Input that arrived during the choice is handled
-// while everything is still disabled, so it has no effect.
+// while everything is still disabled, so it has no effect. The enabled state is the one
+// that takes input only: the choice lasts milliseconds, in which neither a greyed window
+// nor forty state changes for a screen reader would tell the player anything.
 void frmMain::SetInputEnabled(bool enabled) {
     if (enabled) {
         Platform::DoEvents();
@@ -221,11 +230,11 @@ void frmMain::SetInputEnabled(bool enabled) {
     } else {
         Platform::SetMousePointer(Platform::PointerHourglass);
     }
-    setEnabled(enabled);
-    butNewGame->setEnabled(enabled);
-    butAutoMove->setEnabled(enabled);
-    butExit->setEnabled(enabled);
+    EnableInput(this, enabled);
+    EnableInput(butNewGame, enabled);
+    EnableInput(butAutoMove, enabled);
+    EnableInput(butExit, enabled);
     for (ControlLabel* cell : lblBoard) {
-        cell->setEnabled(enabled);
+        EnableInput(cell, enabled);
     }
 }

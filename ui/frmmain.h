@@ -13,7 +13,7 @@ public:
 
     PictureBox* picIcon;
     QLabel* lblTitle;
-    QLabel* lblState;
+    StatusLine* lblState;
     std::array<ControlLabel*, 9> lblBoard;
     QPushButton* butAutoMove;
     QPushButton* butNewGame;

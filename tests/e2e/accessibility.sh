@@ -1,9 +1,11 @@
 #!/bin/bash
 # What a screen reader finds of the real program on a real accessibility bus (AT-SPI), in
-# a desktop session of the test's own: the windows as frames and the result dialog as a
-# dialog, each with its texts; the mark of every cell, after a click and an automatic
-# move and after a new game; and the changes of the cells and the opening of the dialog,
-# of which a listening reader is told.
+# a desktop session of the test's own: the windows as frames and the result dialog as an
+# alert, each with its texts, and the status line as the main window's status bar; the
+# mark of every cell, after a click and an automatic move and after a new game; and what
+# a listening reader is told: the changes of the cells, each move as a notification of the
+# status bar, no change of an enabled state from the busy mode, and the opening of the
+# dialog.
 set -euo pipefail
 TRIBOLO=$1
 # The session bus of the desktop session; it ends with the test.
@@ -102,7 +104,7 @@ centre_and_one_reply() {
     local cells
     cells=$(board)
     [[ $cells =~ ^[.O]{4}X[.O]{4}$ ]] && [ "$(tr -cd O <<<"$cells")" = O ] &&
-        has_line '    label "Schpiler X isch am Zuug" ""'
+        has_line '    status bar "Schpiler X isch am Zuug" ""'
 }
 
 # What the reader is told from now on: wait_event looks only at what comes after.
@@ -113,6 +115,15 @@ from_now_on() { EVENTS_SEEN=$(wc -l <"$E2E_TMP/events"); }
 wait_event() {
     for _ in $(seq "$E2E_WAIT_STEPS"); do
         grep -qFx -- "$1" <(tail -n +$((EVENTS_SEEN + 1)) "$E2E_TMP/events") && return
+        sleep 0.05
+    done
+    fail "the reader was not told: $1"$'\n'"it was told:"$'\n'"$(tail -n +$((EVENTS_SEEN + 1)) "$E2E_TMP/events")"
+}
+
+# The reader was told since from_now_on what matches this extended regular expression.
+wait_event_matching() {
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        grep -qEx -- "$1" <(tail -n +$((EVENTS_SEEN + 1)) "$E2E_TMP/events") && return
         sleep 0.05
     done
     fail "the reader was not told: $1"$'\n'"it was told:"$'\n'"$(tail -n +$((EVENTS_SEEN + 1)) "$E2E_TMP/events")"
@@ -130,7 +141,7 @@ read_until "the main window does not read as at start-up" board_is '\.{9}'
 expect_children "$MAIN_FRAME" "the main window" <<'EOF'
 image "Tribolo" ""
 label "Tribolo" ""
-label "Schpiler X isch am Zuug" ""
+status bar "Schpiler X isch am Zuug" ""
 label "Fäld 1, obe links: läär" ""
 label "Fäld 2, obe i de Mitti: läär" ""
 label "Fäld 3, obe rächts: läär" ""
@@ -147,11 +158,13 @@ push button "Tschau" ""
 EOF
 
 # A click on cell 5, then the automatic move: the reader finds both marks and was told of
-# the change of both cells.
+# the change of both cells, and each move was shown to it as a notification of the status
+# bar. The busy mode of the automatic move tells it of no change of an enabled state.
 from_now_on
 click_cell "$main" 4
 read_until "no X on cell 5 after the click" board_is '\.{4}X\.{4}'
 wait_cell_event 5
+wait_event 'object:state-changed:showing notification "Fäld 5, i de Mitti: X. Schpiler O isch am Zuug" in "Schpiler O isch am Zuug"'
 from_now_on
 focus_window "$main"
 xdotool key alt+a
@@ -160,6 +173,9 @@ cells=$(board)
 before_reply=${cells%%O*}
 reply=$((${#before_reply} + 1))
 wait_cell_event "$reply"
+wait_event_matching "object:state-changed:showing notification \"Fäld $reply, [^\"]*: O\. Schpiler X isch am Zuug\" in \"Schpiler X isch am Zuug\""
+! tail -n +$((EVENTS_SEEN + 1)) "$E2E_TMP/events" | grep -q '^object:state-changed:sensitive' ||
+    fail "the busy mode told the reader of enabled states:"$'\n'"$(tail -n +$((EVENTS_SEEN + 1)) "$E2E_TMP/events")"
 
 # A new game empties every cell, and the reader is told so.
 from_now_on
@@ -199,7 +215,7 @@ wait_window_gone 'Tribolo Regle'
 read_until "the closed rules window stays on the bus" lacks_line '  frame "Tribolo Regle" ""'
 
 # X wins with the digit keys; the reader is told of the last cell and of the status line,
-# and the result dialog opens as a dialog holding the result; the reader is told when it
+# and the result dialog opens as an alert holding the result; the reader is told when it
 # becomes the active window, as a screen reader announces it.
 from_now_on
 focus_window "$main"
@@ -207,19 +223,19 @@ for key in 1 4 2 5 3; do
     xdotool key "$key"
 done
 dialog=$(wait_window 'Fertig!')
-read_until "no result dialog on the bus" has_line '  dialog "Fertig!" ""'
-expect_children '  dialog "Fertig!" ""' "the result dialog" <<'EOF'
+read_until "no result dialog on the bus" has_line '  alert "Fertig!" ""'
+expect_children '  alert "Fertig!" ""' "the result dialog" <<'EOF'
 label "S Schpiil isch fertig" ""
 push button "OK" ""
 label "Schpiler X hät gunne!" ""
 image "Tribolo" ""
 EOF
-wait_event 'window:activate dialog "Fertig!" in "Tribolo"'
+wait_event 'window:activate alert "Fertig!" in "Tribolo"'
 read_until "the board under the dialog reads otherwise" board_is 'XXXOO\.{4}'
 wait_cell_event 3
-wait_event 'object:property-change:accessible-name label "Schpiler X hät gunne!" in "Tribolo"'
+wait_event 'object:property-change:accessible-name status bar "Schpiler X hät gunne!" in "Tribolo"'
 close_result_dialog "$dialog"
-read_until "the closed dialog stays on the bus" lacks_line '  dialog "Fertig!" ""'
+read_until "the closed dialog stays on the bus" lacks_line '  alert "Fertig!" ""'
 
 quit_with_escape "$main"
 echo "accessibility: passed"

@@ -7,8 +7,9 @@
   atspi_reader.py tree PID        prints what a reader finds of the program with this
                                   process id: one line per showing object, indented by
                                   depth, as  role "name" "description"
-  atspi_reader.py listen FILE     appends the name changes and window activations that a
-                                  reader is told of to FILE, one per line as
+  atspi_reader.py listen FILE     appends the name changes, objects shown, changes of the
+                                  enabled state and window activations that a reader is
+                                  told of to FILE, one per line as
                                   event role "name" in "parent's name"; writes "ready"
                                   once it listens
 
@@ -89,6 +90,8 @@ def listen(path):
 
     listener = Atspi.EventListener.new(on_event)
     listener.register("object:property-change:accessible-name")
+    listener.register("object:state-changed:showing")
+    listener.register("object:state-changed:sensitive")
     listener.register("window:activate")
     log.write("ready\n")
     Atspi.event_main()

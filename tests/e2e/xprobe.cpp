@@ -32,6 +32,12 @@
 //                             "-diff" before ".png", and says where they differ
 //   xprobe snap WINDOW PNG    writes the window's client area to PNG once it has stayed
 //                             the same for a second
+//   xprobe repaints WINDOW X Y W H [X Y W H ...]
+//                             prints "ready" once it watches what is drawn into the window,
+//                             then "repaint X,Y,W,H" for each drawing that touches one of the
+//                             rectangles; on SIGUSR1 it prints "count N", those seen so far,
+//                             after all that the server drew before the signal; runs until
+//                             it is terminated
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -41,6 +47,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <poll.h>
@@ -656,15 +663,9 @@ void OnCountRequest(int) {
     [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
 }
 
-int WatchBells() {
-    Display* display = OpenDisplay();
-    if (display == nullptr) {
-        return 2;
-    }
-    int eventBase = 0;
-    if (!SelectBellEvents(display, eventBase)) {
-        return 2;
-    }
+// Prints "ready", then hands each event to `seen`, which returns true for one that counts;
+// on SIGUSR1 prints "count N" after a round trip. Runs until the server goes away.
+template <class Seen> int WatchEvents(Display* display, Seen seen) {
     if (pipe(signalPipe) != 0) {
         return 2;
     }
@@ -677,15 +678,13 @@ int WatchBells() {
     std::printf("ready\n");
     std::fflush(stdout);
 
-    long bells = 0;
+    long counted = 0;
     auto drain = [&] {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            const auto* xkb = reinterpret_cast<XkbEvent*>(&event);
-            if (event.type == eventBase && xkb->any.xkb_type == XkbBellNotify) {
-                ++bells;
-                std::printf("bell %lu\n", xkb->bell.time);
+            if (seen(event)) {
+                ++counted;
                 std::fflush(stdout);
             }
         }
@@ -705,10 +704,67 @@ int WatchBells() {
             // The round trip brings in every event the server sent before it.
             XSync(display, False);
             drain();
-            std::printf("count %ld\n", bells);
+            std::printf("count %ld\n", counted);
             std::fflush(stdout);
         }
     }
+}
+
+int WatchBells() {
+    Display* display = OpenDisplay();
+    if (display == nullptr) {
+        return 2;
+    }
+    int eventBase = 0;
+    if (!SelectBellEvents(display, eventBase)) {
+        return 2;
+    }
+    return WatchEvents(display, [eventBase](const XEvent& event) {
+        const auto* xkb = reinterpret_cast<const XkbEvent*>(&event);
+        if (event.type != eventBase || xkb->any.xkb_type != XkbBellNotify) {
+            return false;
+        }
+        std::printf("bell %lu\n", xkb->bell.time);
+        return true;
+    });
+}
+
+// Every drawing into the window reaches the server as damage to it, reported rectangle by
+// rectangle, whichever way the program draws.
+int WatchRepaints(int count, char* arguments[]) {
+    if (count < 5 || (count - 1) % 4 != 0) {
+        return 2;
+    }
+    Display* display = OpenDisplay();
+    int eventBase = 0;
+    int errorBase = 0;
+    if (display == nullptr || !XDamageQueryExtension(display, &eventBase, &errorBase)) {
+        return 2;
+    }
+    const Window window = std::strtoul(arguments[0], nullptr, 0);
+    struct Area {
+        int x, y, width, height;
+    };
+    std::vector<Area> areas;
+    for (int i = 1; i + 3 < count; i += 4) {
+        areas.push_back({std::atoi(arguments[i]), std::atoi(arguments[i + 1]),
+                         std::atoi(arguments[i + 2]), std::atoi(arguments[i + 3])});
+    }
+    XDamageCreate(display, window, XDamageReportRawRectangles);
+    return WatchEvents(display, [eventBase, areas](const XEvent& event) {
+        if (event.type != eventBase + XDamageNotify) {
+            return false;
+        }
+        const XRectangle& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+        for (const Area& area : areas) {
+            if (drawn.x < area.x + area.width && area.x < drawn.x + drawn.width &&
+                drawn.y < area.y + area.height && area.y < drawn.y + drawn.height) {
+                std::printf("repaint %d,%d,%d,%d\n", drawn.x, drawn.y, drawn.width, drawn.height);
+                return true;
+            }
+        }
+        return false;
+    });
 }
 
 // ---- The look of a window
@@ -864,6 +920,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == "bells" && argc == 2) {
         return WatchBells();
+    }
+    if (command == "repaints") {
+        return WatchRepaints(argc - 2, argv + 2);
     }
     // Reading the .ico needs Qt's image plugins, not a window system.
     qputenv("QT_QPA_PLATFORM", "minimal");

@@ -51,16 +51,16 @@ TEST_F(AutoMoveTest, BusyModeDisablesTheWindowThreeButtonsAndTheCellsButNotRegle
     duringChoice = [&] {
         inChoice = true;
         EXPECT_EQ(Platform::MousePointer(), Platform::PointerHourglass);
-        EXPECT_FALSE(main_->isEnabled());
+        EXPECT_FALSE(main_->InputEnabled(main_));
         for (QWidget* control :
              {static_cast<QWidget*>(main_->butNewGame), static_cast<QWidget*>(main_->butAutoMove),
               static_cast<QWidget*>(main_->butExit)}) {
-            EXPECT_FALSE(control->isEnabledTo(main_));
+            EXPECT_FALSE(main_->InputEnabled(control));
         }
         for (ControlLabel* cell : main_->lblBoard) {
-            EXPECT_FALSE(cell->isEnabledTo(main_));
+            EXPECT_FALSE(main_->InputEnabled(cell));
         }
-        EXPECT_TRUE(main_->butHelp->isEnabledTo(main_)) << "Regle is never disabled";
+        EXPECT_TRUE(main_->InputEnabled(main_->butHelp)) << "Regle is never disabled";
         EXPECT_EQ(main_->lblState->text(), QStringLiteral("Schpiler X isch am Zuug"));
     };
     Click(main_->butAutoMove);
@@ -69,52 +69,58 @@ TEST_F(AutoMoveTest, BusyModeDisablesTheWindowThreeButtonsAndTheCellsButNotRegle
     EXPECT_EQ(main_->lblState->text(), QStringLiteral("Schpiler O isch am Zuug"));
     EXPECT_EQ(Platform::MousePointer(), Platform::PointerDefault);
     for (QWidget* control : main_->findChildren<QWidget*>()) {
-        EXPECT_TRUE(control->isEnabledTo(main_)) << control->metaObject()->className();
+        EXPECT_TRUE(control->isEnabledTo(main_) && main_->InputEnabled(control))
+            << control->metaObject()->className();
     }
-    EXPECT_TRUE(main_->isEnabled());
+    EXPECT_TRUE(main_->isEnabled() && main_->InputEnabled(main_));
 }
 
-// The hourglass comes before the window is disabled; at the end the pending events are
-// handled while all is still disabled, then the default pointer comes, then the enabling.
-TEST_F(AutoMoveTest, BusyModeKeepsItsOrder) {
-    struct Change {
-        bool enabled;
-        int pointer;
-    };
-    std::vector<Change> changes;
-    struct EnabledWatch : QObject {
-        std::vector<Change>* changes;
-        QWidget* window;
+// The busy mode is not drawn: no control of the main window changes its enabled state,
+// which would paint it greyed for a few milliseconds and tell a screen reader each change.
+TEST_F(AutoMoveTest, BusyModeChangesNoEnabledState) {
+    struct Watch : QObject {
+        std::vector<std::string> seen;
+        QWidget* main = nullptr;
         bool eventFilter(QObject* object, QEvent* event) override {
-            if (object == window && event->type() == QEvent::EnabledChange) {
-                changes->push_back({window->isEnabled(), Platform::MousePointer()});
+            if (event->type() == QEvent::EnabledChange && object->isWidgetType() &&
+                static_cast<QWidget*>(object)->window() == main) {
+                seen.emplace_back(object->metaObject()->className());
             }
             return false;
         }
     } watch;
-    watch.changes = &changes;
-    watch.window = main_;
-    main_->installEventFilter(&watch);
+    watch.main = main_;
+    bool inChoice = false;
+    duringChoice = [&] {
+        inChoice = true;
+        QTimer::singleShot(0, [&] { Click(main_->lblBoard[8]); });
+    };
+    qApp->installEventFilter(&watch);
+    Click(main_->butAutoMove);
+    qApp->removeEventFilter(&watch);
+    EXPECT_TRUE(inChoice);
+    EXPECT_TRUE(watch.seen.empty()) << watch.seen.front();
+    EXPECT_EQ(Marks("X") + Marks("O"), 1);
+}
 
+// The hourglass is up and input is off while the choice runs and while the events that
+// arrived meanwhile are handled; then the default pointer comes, and input is on again.
+TEST_F(AutoMoveTest, BusyModeKeepsItsOrder) {
     std::vector<int> pointerWhilePending;
     std::vector<bool> enabledWhilePending;
     duringChoice = [&] {
         QTimer::singleShot(0, [&] {
             pointerWhilePending.push_back(Platform::MousePointer());
-            enabledWhilePending.push_back(main_->isEnabled());
+            enabledWhilePending.push_back(main_->InputEnabled(main_));
         });
     };
     Click(main_->butAutoMove);
-    main_->removeEventFilter(&watch);
 
-    ASSERT_EQ(changes.size(), 2u);
-    EXPECT_FALSE(changes[0].enabled);
-    EXPECT_EQ(changes[0].pointer, Platform::PointerHourglass);
-    EXPECT_TRUE(changes[1].enabled);
-    EXPECT_EQ(changes[1].pointer, Platform::PointerDefault);
     ASSERT_EQ(pointerWhilePending.size(), 1u);
     EXPECT_EQ(pointerWhilePending[0], Platform::PointerHourglass);
     EXPECT_FALSE(enabledWhilePending[0]);
+    EXPECT_EQ(Platform::MousePointer(), Platform::PointerDefault);
+    EXPECT_TRUE(main_->InputEnabled(main_));
 }
 
 // Input made during the choice reaches the windows while they are still disabled: it has

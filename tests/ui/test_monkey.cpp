@@ -411,7 +411,7 @@ private:
     // the end of a game disables the focused "Automatische Zuug", the focus goes on to the
     // default button.
     void CheckMainFocus(const Event& event, frmMain& main, QWidget* before) {
-        if (event.focusMoves || !main.isEnabled()) {
+        if (event.focusMoves || !InputOn(&main)) {
             return;
         }
         QWidget* expected = event.focusTo != nullptr && event.focusTo->window() == &main
@@ -470,7 +470,7 @@ private:
                 return Fail(std::string(loaded->metaObject()->className()) +
                             " is loaded but not showing as a window of its own");
             }
-            if (loaded != nullptr && loaded->isEnabled()) {
+            if (loaded != nullptr && InputOn(loaded)) {
                 if (const std::string fault = FocusFault(loaded); !fault.empty()) {
                     return Fail(fault + " in " + loaded->metaObject()->className());
                 }
@@ -511,7 +511,7 @@ private:
         }
 
         // The main window shows exactly the game; the busy mode disables what it must.
-        const bool busy = main != nullptr && !main->isEnabled();
+        const bool busy = main != nullptr && !InputOn(main);
         if (main != nullptr) {
             for (int i = 0; i < 9; ++i) {
                 const QString mark = game.cells[i] == modGame::PlayerX   ? QStringLiteral("X")
@@ -521,7 +521,7 @@ private:
                     return Fail("cell " + std::to_string(i) + " shows \"" +
                                 main->lblBoard[i]->text().toStdString() + "\" for " + game.Text());
                 }
-                if (main->lblBoard[i]->isEnabledTo(main) == busy) {
+                if (OnTo(main->lblBoard[i], main) == busy) {
                     return Fail("cell " + std::to_string(i) + " enabled out of the busy mode");
                 }
             }
@@ -529,12 +529,12 @@ private:
                 return Fail("status line \"" + main->lblState->text().toStdString() + "\" for " +
                             game.Text());
             }
-            if (main->butAutoMove->isEnabledTo(main) != (running && !busy)) {
+            if (OnTo(main->butAutoMove, main) != (running && !busy)) {
                 return Fail("butAutoMove enabled while the game is not running, or the "
                             "other way round");
             }
-            if (main->butNewGame->isEnabledTo(main) == busy ||
-                main->butExit->isEnabledTo(main) == busy || !main->butHelp->isEnabledTo(main)) {
+            if (OnTo(main->butNewGame, main) == busy || OnTo(main->butExit, main) == busy ||
+                !OnTo(main->butHelp, main)) {
                 return Fail("the buttons' enabled states do not follow the busy mode");
             }
         }
@@ -649,7 +649,7 @@ private:
         if (hookFault_.empty() && dialog != nullptr) {
             hookFault_ = "a beep while the result dialog is showing";
         }
-        if (hookFault_.empty() && main != nullptr && !main->isEnabled()) {
+        if (hookFault_.empty() && main != nullptr && !InputOn(main)) {
             hookFault_ = "a beep in the busy mode";
         }
     }
@@ -706,7 +706,7 @@ private:
 
     void Burst() {
         frmMain* main = frmMain::Loaded();
-        if (main == nullptr || main->isEnabled()) {
+        if (main == nullptr || InputOn(main)) {
             return Fail("input that arrived during the choice was handled outside the busy "
                         "mode");
         }
@@ -785,8 +785,7 @@ private:
         if (!Blocked(main)) {
             choices.Add(0.3 * scale, [this, main] {
                 Describe("close command of the main window");
-                current_->effect =
-                    main->isEnabled() ? Effect{Effect::Unload, -1, "frmMain"} : Effect{};
+                current_->effect = InputOn(main) ? Effect{Effect::Unload, -1, "frmMain"} : Effect{};
                 current_->tally = "main window closed by its close command";
                 main->windowHandle()->close();
             });
@@ -847,7 +846,7 @@ private:
         Describe("click " + Where(window, position));
         current_->effect = EffectOfClick(window, under);
         current_->tally = tally;
-        if (TakesInput(window) && under != nullptr && under->isEnabled() &&
+        if (TakesInput(window) && under != nullptr && On(under) &&
             (under->focusPolicy() & Qt::ClickFocus) != 0) {
             current_->focusTo = under;
         }
@@ -915,7 +914,7 @@ private:
         QWidget* pressed = main->childAt(from);
         Describe("press " + Where(main, from) + ", release " + Where(main, to));
         current_->effect = pressed == main->childAt(to) ? EffectOfClick(main, pressed) : Effect{};
-        if (TakesInput(main) && pressed == main->butNewGame && pressed->isEnabled()) {
+        if (TakesInput(main) && pressed == main->butNewGame && On(pressed)) {
             current_->focusTo = pressed; // the press gives it the focus
         }
         current_->pointerKnown = false; // the pressed control follows the drag
@@ -971,12 +970,28 @@ private:
     }
 
     // Whether the window takes input at all: not behind the dialog, not in the busy mode.
-    static bool TakesInput(const QWidget* window) {
-        return !Blocked(window) && window->isEnabled();
+    // The window takes input: it is enabled, and not switched off by the busy mode.
+    static bool InputOn(const QWidget* window) {
+        const auto* form = qobject_cast<const Form*>(window);
+        return window->isEnabled() && (form == nullptr || form->InputEnabled(form));
     }
 
+    // The control takes input as far as its window lets it, as isEnabledTo says.
+    static bool OnTo(const QWidget* control, const Form* window) {
+        return control->isEnabledTo(window) && window->InputEnabled(control);
+    }
+
+    // The control takes input, its window's state included, as isEnabled says.
+    static bool On(const QWidget* control) {
+        const auto* form = qobject_cast<const Form*>(control->window());
+        return control->isEnabled() &&
+               (form == nullptr || (OnTo(control, form) && form->InputEnabled(form)));
+    }
+
+    static bool TakesInput(const QWidget* window) { return !Blocked(window) && InputOn(window); }
+
     static Effect EffectOfButton(const QPushButton* button) {
-        if (button == nullptr || !button->isEnabled()) {
+        if (button == nullptr || !On(button)) {
             return {};
         }
         if (frmMain* main = frmMain::Loaded()) {
@@ -1134,8 +1149,7 @@ private:
     void Describe(const std::string& what) {
         current_->what =
             (driving_ ? "[dialog up] " : "") +
-            std::string(frmMain::IsLoaded() && !frmMain::Loaded()->isEnabled() ? "[busy] " : "") +
-            what;
+            std::string(frmMain::IsLoaded() && !InputOn(frmMain::Loaded()) ? "[busy] " : "") + what;
     }
 
     void Remember(const Event& event) {

@@ -1,0 +1,91 @@
+#!/bin/bash
+# The game as a blind player hears it: Debian's screen reader Orca, speaking through
+# speech-dispatcher, with a window manager, in a desktop session of the test's own, and a
+# player who only types. Orca's own log of what it speaks is the judge: the window is
+# announced at start; 5 speaks X and its place, Alt+A the computer's O and its place; a
+# won game speaks the win and a drawn one "Unentschide!", first as the move, then with the
+# result dialog's texts before its OK button; Enter closes the dialog and the main window
+# is announced again; the status-bar command reads the status line.
+set -euo pipefail
+TRIBOLO=$1
+# The session bus of the desktop session; it ends with the test.
+if [ -z "${TRIBOLO_TEST_SESSION:-}" ]; then
+    TRIBOLO_TEST_SESSION=1 exec dbus-run-session -- "$BASH" "$0" "$@"
+fi
+source "$(dirname "$0")/orca_lib.sh"
+
+start_app "$TRIBOLO"
+hear "Tribolo frame\\."
+hear "Regle push button\\."
+
+# A move by key and the computer's reply.
+xdotool key 5
+hear "Fäld 5, i de Mitti: X\\. Schpiler O isch am Zuug\\."
+xdotool key alt+a
+hear "Fäld [1-9], [^:]+: O\\. Schpiler X isch am Zuug\\."
+
+# The status-bar command: Orca's key (KP_Insert in the desktop layout) with KP_Enter,
+# twice in a row; a pair that Orca takes for two single presses reads the title instead.
+for attempt in 1 2 3 4 5; do
+    xdotool key KP_Insert+KP_Enter KP_Insert+KP_Enter
+    if (for _ in $(seq 200); do
+        said_since | grep -qx "Schpiler X isch am Zuug statusbar\\." && exit 0
+        sleep 0.05
+    done; exit 1); then
+        hear "Schpiler X isch am Zuug statusbar\\."
+        break
+    fi
+    [ "$attempt" -lt 5 ] || fail "the status-bar command did not read the status line:"$'\n'"$(said_since)"
+done
+
+# A new game, and X wins with the digit keys, one key after the other is heard.
+xdotool key alt+n
+hear "Nöis Schpiil\\. Schpiler X isch am Zuug\\."
+xdotool key 1
+hear "Fäld 1, obe links: X\\. Schpiler O isch am Zuug\\."
+xdotool key 4
+hear "Fäld 4, links: O\\. Schpiler X isch am Zuug\\."
+xdotool key 2
+hear "Fäld 2, obe i de Mitti: X\\. Schpiler O isch am Zuug\\."
+xdotool key 5
+hear "Fäld 5, i de Mitti: O\\. Schpiler X isch am Zuug\\."
+xdotool key 3
+hear "Fäld 3, obe rächts: X\\. Schpiler X hät gunne!"
+# The dialog with its title and its result, then its OK button.
+hear "alert Fertig!"
+hear "S Schpiil isch fertig Schpiler X hät gunne!"
+hear "OK push button\\."
+xdotool key Return
+hear "Tribolo frame\\."
+
+# The computer plays both sides of a new game, which ends drawn.
+xdotool key alt+n
+hear "Nöis Schpiil\\. Schpiler X isch am Zuug\\."
+for move in 1 2 3 4 5 6 7 8 9; do
+    mark=X
+    [ $((move % 2)) -eq 1 ] || mark=O
+    xdotool key alt+a
+    hear "Fäld [1-9], [^:]+: $mark\\. (Schpiler [XO] isch am Zuug\\.|Unentschide!)"
+    if speech | sed -n "${SPOKEN}p" | grep -q "Unentschide!\$"; then
+        break
+    fi
+    [ "$move" -lt 9 ] || fail "no draw after nine automatic moves"
+done
+[ "$move" -ge 8 ] || fail "the computer ended the game after $move moves"
+hear "alert Fertig!"
+hear "S Schpiil isch fertig Unentschide!"
+hear "OK push button\\."
+xdotool key Return
+hear "Tribolo frame\\."
+
+# The program ends; its exit status is checked by the tests without a screen reader. Qt's
+# accessibility bridge holds a copy of each key until the screen reader has answered for
+# it, and frees none that is still waiting when the program ends, which LeakSanitizer
+# reports in the sanitizer build.
+xdotool key Escape
+for _ in $(seq "$E2E_WAIT_STEPS"); do
+    app_running || break
+    sleep 0.05
+done
+! app_running || fail "Escape did not end the program"
+echo "orca: passed"
