@@ -27,9 +27,9 @@ bool ProgramEnded();
 } // namespace Platform
 
 // A window of the program: fixed dialog frame, in the task bar or out of it by its kind,
-// geometry in twips, Enter for its default button and Escape for its cancel button, a Load event on
-// first use and an unload that discards it. Each concrete window is reached through
-// LoadOnUse<T>::Use().
+// geometry in twips, Enter for its default button and Escape for its cancel button, a
+// Load event on first use and an unload that discards it. Each concrete window is reached
+// through LoadOnUse<T>::Use().
 //
 // Its focus: the control that had it keeps it while the window is disabled and has it
 // again when the window and the control are enabled; a focused control that is disabled
