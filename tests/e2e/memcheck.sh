@@ -4,6 +4,8 @@
 # (Enter, its OK button or Alt+O, after Escape was tried) and the rules window opened and
 # closed three times (Enter, its OK button, Alt+O). Nothing is suppressed. What is lost must
 # not grow with the games played, and no memcheck error may have a frame in the program.
+# Qt's D-Bus connection thread, made once at start-up, is lost or not by how far it got when
+# the program ended; it cannot grow with the games, so it is left out of the comparison.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
@@ -137,6 +139,22 @@ session() {
     INDIRECTLY=$(sed -n 's/.*indirectly lost: \([0-9,]*\) bytes.*/\1/p' "$log" | tr -d ,)
     DEFINITELY=${DEFINITELY:-0}
     INDIRECTLY=${INDIRECTLY:-0}
+    # "N (D direct, I indirect) bytes in B blocks are definitely lost" or "N bytes in ...".
+    local once
+    once=$(awk '
+        { sub(/^==[0-9]+== ?/, "") }
+        /are definitely lost in loss record/ {
+            direct = $1; indirect = 0
+            if ($2 ~ /^\(/) { direct = substr($2, 2); indirect = $4 }
+            gsub(/,/, "", direct); gsub(/,/, "", indirect)
+            record = 1; next
+        }
+        record && /QDBusConnection::sessionBus/ { d += direct; i += indirect; record = 0 }
+        /^$/ { record = 0 }
+        END { print d + 0, i + 0 }
+    ' "$log")
+    DEFINITELY=$((DEFINITELY - ${once% *}))
+    INDIRECTLY=$((INDIRECTLY - ${once#* }))
 }
 
 start_xvfb
