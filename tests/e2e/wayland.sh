@@ -84,17 +84,26 @@ find_main() {
     main_y=$((y - 8))
 }
 
-# Waits until the board on weston's screen shows $1.
+# Waits until the board on weston's screen shows $1. The main window is found anew at each
+# look, since weston may still be moving it, as after a maximising undone.
 wait_native_board() {
-    local cell rectangles=() seen=
-    for cell in 0 1 2 3 4 5 6 7 8; do
-        rectangles+=($((main_x + $(cell_left "$cell")))
-            $((main_y + $(cell_top "$cell"))) 89 89)
-    done
+    local cell corner x y rectangles seen=
     for _ in $(seq "$E2E_WAIT_STEPS"); do
-        seen=$("$XPROBE" marks "$screen" "${rectangles[@]}" 2>/dev/null || true)
-        [ "$seen" = "$1" ] && return 0
         app_running || fail "the program ended with the board at \"$seen\": $(cat "$E2E_TMP/app.log")"
+        corner=$("$XPROBE" squares "$screen" 34 2>/dev/null || true)
+        if [ -n "$corner" ] && [ "$(wc -l <<<"$corner")" = 1 ]; then
+            read -r x y <<<"$corner"
+            rectangles=()
+            for cell in 0 1 2 3 4 5 6 7 8; do
+                rectangles+=($((x - 8 + $(cell_left "$cell"))) $((y - 8 + $(cell_top "$cell"))) 89 89)
+            done
+            seen=$("$XPROBE" marks "$screen" "${rectangles[@]}" 2>/dev/null || true)
+            if [ "$seen" = "$1" ]; then
+                main_x=$((x - 8))
+                main_y=$((y - 8))
+                return 0
+            fi
+        fi
         sleep 0.05
     done
     fail "the board shows \"$seen\", not \"$1\""
@@ -118,7 +127,6 @@ for _ in 1 2; do
     click_main 399 -16
     xdotool key 4 # its mark shows that the program has handled the click
     wait_native_board X..O.....
-    find_main "after maximising"
     xdotool key alt+n 1
     wait_native_board X........
 done
