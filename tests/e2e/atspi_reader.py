@@ -98,8 +98,9 @@ def listen(path, marks):
             pid = program["pid"]
             elsewhere = "elsewhere " if pid is not None and source.get_process_id() != pid else ""
             parent = source.get_parent()
-            log.write(f"{elsewhere}{event.type} {source.get_role_name()} {quoted(source.get_name())} "
-                      f"in {quoted(parent.get_name() if parent else '')}\n")
+            log.write(f"{elsewhere}{event.type} {source.get_role_name()} "
+                      f"{quoted(source.get_name())} in "
+                      f"{quoted(parent.get_name() if parent else '')}\n")
         except GLib.Error as error:  # the object went away meanwhile
             log.write(f"{event.type} gone {quoted(error.message)}\n")
 
