@@ -3,9 +3,10 @@
 # a desktop session of the test's own: the windows as frames and the result dialog as an
 # alert, each with its texts, and the status line as the main window's status bar; the
 # mark of every cell, after a click and an automatic move and after a new game; and what
-# a listening reader is told: the changes of the cells, each move as a notification of the
-# status bar, no change of an enabled state from the busy mode, and the opening of the
-# dialog.
+# a listening reader is told: of a click, an automatic move and a new game exactly the
+# changes of the cells and of the status line and each as a notification of the status
+# bar, no event more; no change of an enabled state from the busy mode, and the opening
+# of the dialog.
 set -euo pipefail
 TRIBOLO=$1
 # The session bus of the desktop session; it ends with the test.
@@ -34,13 +35,18 @@ trap a11y_cleanup EXIT
 mkdir -m 700 "$E2E_TMP/runtime"
 export XDG_RUNTIME_DIR="$E2E_TMP/runtime" GSETTINGS_BACKEND=memory
 start_xvfb
+# The pointer off the windows: with no window manager, the keyboard follows it.
+xdotool mousemove --sync 1270 1010
 /usr/libexec/at-spi-bus-launcher >"$E2E_TMP/launcher.log" 2>&1 &
 LAUNCHER_PID=$!
 # A screen reader starts: it says so on the bus and listens, before the game starts.
 "${READER[@]}" enable || fail "could not turn the screen reader on: $(cat "$E2E_TMP/launcher.log")"
 touch "$E2E_TMP/events"
-"${READER[@]}" listen "$E2E_TMP/events" 2>"$E2E_TMP/listener.log" &
+mkfifo "$E2E_TMP/marks"
+"${READER[@]}" listen "$E2E_TMP/events" "$E2E_TMP/marks" 2>"$E2E_TMP/listener.log" &
 LISTENER_PID=$!
+# Held open, so that writing a mark never waits for the listener.
+exec 4<>"$E2E_TMP/marks"
 for _ in $(seq "$E2E_WAIT_STEPS"); do
     grep -qx ready "$E2E_TMP/events" && break
     sleep 0.05
@@ -135,6 +141,42 @@ wait_cell_event() {
         "s/^    \(label \"Fäld $1, .*\"\) \"\"\$/\1/p" "$E2E_TMP/tree") in \"Tribolo\""
 }
 
+# Marks the listener's log: every event that the program sent before lies above the mark.
+MARKS_WRITTEN=0
+mark_events() {
+    MARKS_WRITTEN=$((MARKS_WRITTEN + 1))
+    echo "$APP_PID $MARKS_WRITTEN" >&4
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        grep -qx "mark $MARKS_WRITTEN" "$E2E_TMP/events" && return
+        sleep 0.05
+    done
+    fail "the listener wrote no mark $MARKS_WRITTEN: $(cat "$E2E_TMP/listener.log")"
+}
+
+# Every event of the program between mark $1 and the last mark, in their order, is exactly
+# the list on standard input; $2 says what happened in between.
+expect_events_since() {
+    sed -n "/^mark $1\$/,/^mark $MARKS_WRITTEN\$/p" "$E2E_TMP/events" |
+        grep -v -e '^mark ' -e '^elsewhere ' >"$E2E_TMP/told" || true
+    diff -u - "$E2E_TMP/told" || fail "$2: the reader was told otherwise (- expected, + told)"
+}
+
+# The cells' places, 1 to 9, as their names say them.
+PLACES=("" "obe links" "obe i de Mitti" "obe rächts" links "i de Mitti" rächts "unde links"
+    "unde i de Mitti" "unde rächts")
+
+# What a reader is told of a move of mark $2 on cell $1 with status line $3 after it: the
+# status line's new text, the cell's, then the move as the status bar's notification.
+move_events() {
+    local cell="Fäld $1, ${PLACES[$1]}: $2"
+    cat <<EOF
+object:property-change:accessible-name status bar "$3" in "Tribolo"
+object:property-change:accessible-name label "$cell" in "Tribolo"
+object:property-change:accessible-name notification "$cell. $3" in "$3"
+object:state-changed:showing notification "$cell. $3" in "$3"
+EOF
+}
+
 MAIN_FRAME='  frame "Tribolo" "Mit de Taschte 1 bis 9 bsezzt me d Fälder i de Läsreiefolg, vo 1 obe links bis 9 unde rächts."'
 read_until "no main window on the bus" has_line "$MAIN_FRAME"
 read_until "the main window does not read as at start-up" board_is '\.{9}'
@@ -160,18 +202,30 @@ EOF
 # A click on cell 5, then the automatic move: the reader finds both marks and was told of
 # the change of both cells, and each move was shown to it as a notification of the status
 # bar. The busy mode of the automatic move tells it of no change of an enabled state.
+# Each of these three tells the reader exactly of what changed, nothing more. The main
+# window has the keyboard before, and the reader has been told so.
 from_now_on
-click_cell "$main" 4
+focus_window "$main"
+wait_event_matching 'focus: .* in "Tribolo"'
+xdotool mousemove --sync --window "$main" "$(cell_x 4)" "$(cell_y 4)"
+mark_events
+begin=$MARKS_WRITTEN
+xdotool click 1
 read_until "no X on cell 5 after the click" board_is '\.{4}X\.{4}'
+mark_events
+move_events 5 X "Schpiler O isch am Zuug" | expect_events_since "$begin" "the click on cell 5"
 wait_cell_event 5
 wait_event 'object:state-changed:showing notification "Fäld 5, i de Mitti: X. Schpiler O isch am Zuug" in "Schpiler O isch am Zuug"'
 from_now_on
-focus_window "$main"
+mark_events
+begin=$MARKS_WRITTEN
 xdotool key alt+a
 read_until "no reply of the computer beside the X on cell 5, or not X to move" centre_and_one_reply
 cells=$(board)
 before_reply=${cells%%O*}
 reply=$((${#before_reply} + 1))
+mark_events
+move_events "$reply" O "Schpiler X isch am Zuug" | expect_events_since "$begin" "the automatic move"
 wait_cell_event "$reply"
 wait_event_matching "object:state-changed:showing notification \"Fäld $reply, [^\"]*: O\. Schpiler X isch am Zuug\" in \"Schpiler X isch am Zuug\""
 ! tail -n +$((EVENTS_SEEN + 1)) "$E2E_TMP/events" | grep -q '^object:state-changed:sensitive' ||
@@ -179,8 +233,19 @@ wait_event_matching "object:state-changed:showing notification \"Fäld $reply, [
 
 # A new game empties every cell, and the reader is told so.
 from_now_on
+mark_events
+begin=$MARKS_WRITTEN
 xdotool key alt+n
 read_until "marks left after a new game" board_is '\.{9}'
+mark_events
+announcement="Nöis Schpiil. Schpiler X isch am Zuug"
+{
+    for cell in $(printf '%s\n' 5 "$reply" | sort -n); do
+        echo "object:property-change:accessible-name label \"Fäld $cell, ${PLACES[$cell]}: läär\" in \"Tribolo\""
+    done
+    echo "object:property-change:accessible-name notification \"$announcement\" in \"Schpiler X isch am Zuug\""
+    echo "object:state-changed:showing notification \"$announcement\" in \"Schpiler X isch am Zuug\""
+} | expect_events_since "$begin" "a new game"
 wait_cell_event 5
 wait_cell_event "$reply"
 

@@ -7,14 +7,19 @@
   atspi_reader.py tree PID        prints what a reader finds of the program with this
                                   process id: one line per showing object, indented by
                                   depth, as  role "name" "description"
-  atspi_reader.py listen FILE     appends the name changes, objects shown, changes of the
-                                  enabled state and window activations that a reader is
-                                  told of to FILE, one per line as
+  atspi_reader.py listen FILE [MARKS]
+                                  appends every event that a reader is told of (of objects,
+                                  windows, focus and documents) to FILE, one per line as
                                   event role "name" in "parent's name"; writes "ready"
-                                  once it listens
+                                  once it listens. Lines "PID LABEL" written to the pipe
+                                  MARKS put "mark LABEL" into FILE after every event that
+                                  the program with this process id sent before it answered
+                                  a call; from then on, events of other programs are
+                                  written as "elsewhere EVENT"
 
 Run by Debian's own python3, whose gi module has the Atspi bindings.
 """
+import os
 import sys
 import time
 
@@ -66,33 +71,73 @@ def print_tree(node, depth):
             print_tree(child, depth + 1)
 
 
-def tree(pid):
+def application(pid):
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
         if app is not None and app.get_process_id() == pid:
-            print_tree(app, 0)
-            return 0
-    return 1  # not on the bus (yet)
+            return app
+    return None
 
 
-def listen(path):
+def tree(pid):
+    app = application(pid)
+    if app is None:
+        return 1  # not on the bus (yet)
+    print_tree(app, 0)
+    return 0
+
+
+def listen(path, marks):
     log = open(path, "a", buffering=1, encoding="utf-8")
+    program = {"pid": None}
 
     def on_event(event):
         try:
             source = event.source
+            pid = program["pid"]
+            elsewhere = "elsewhere " if pid is not None and source.get_process_id() != pid else ""
             parent = source.get_parent()
-            log.write(f"{event.type} {source.get_role_name()} {quoted(source.get_name())} in "
+            log.write(f"{elsewhere}{event.type} {source.get_role_name()} "
+                      f"{quoted(source.get_name())} in "
                       f"{quoted(parent.get_name() if parent else '')}\n")
         except GLib.Error as error:  # the object went away meanwhile
             log.write(f"{event.type} gone {quoted(error.message)}\n")
 
+    def write_mark(label):
+        log.write(f"mark {label}\n")
+        return GLib.SOURCE_REMOVE
+
+    def on_mark(line):
+        pid, label = line.split(" ", 1)
+        program["pid"] = int(pid)
+        app = application(program["pid"])
+        if app is None:
+            log.write(f"mark {label} of no program {pid}\n")
+            return
+        # The program answers a call once it has sent every event before it, and the bus
+        # keeps their order on this connection, on which the events come in; the call
+        # dispatches them, or queues them for idle callbacks of a higher priority.
+        app.get_attributes()
+        GLib.idle_add(write_mark, label, priority=GLib.PRIORITY_LOW)
+
+    pending = [b""]
+
+    def on_marks(fd, condition):
+        pending[0] += os.read(fd, 4096)
+        *lines, pending[0] = pending[0].split(b"\n")
+        for line in lines:
+            on_mark(line.decode("utf-8"))
+        return GLib.SOURCE_CONTINUE
+
+    if marks is not None:
+        # Opened for writing too, so that the pipe never reads as closed.
+        fd = os.open(marks, os.O_RDWR | os.O_NONBLOCK)
+        GLib.unix_fd_add_full(GLib.PRIORITY_DEFAULT, fd, GLib.IOCondition.IN, on_marks)
+
     listener = Atspi.EventListener.new(on_event)
-    listener.register("object:property-change:accessible-name")
-    listener.register("object:state-changed:showing")
-    listener.register("object:state-changed:sensitive")
-    listener.register("window:activate")
+    for kind in ("object:", "window:", "focus:", "document:"):
+        listener.register(kind)
     log.write("ready\n")
     Atspi.event_main()
 
@@ -103,8 +148,8 @@ def main(argv):
         return enable()
     if argv[1:2] == ["tree"] and len(argv) == 3:
         return tree(int(argv[2]))
-    if argv[1:2] == ["listen"] and len(argv) == 3:
-        listen(argv[2])
+    if argv[1:2] == ["listen"] and len(argv) in (3, 4):
+        listen(argv[2], argv[3] if len(argv) == 4 else None)
         return 0
     print(__doc__, file=sys.stderr)
     return 2

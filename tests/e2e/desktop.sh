@@ -30,6 +30,9 @@ xdotool type --delay 15 "$TRIBOLO >$E2E_TMP/app.log 2>&1; echo \$? >$E2E_TMP/sta
 xdotool key Return
 
 main=$(wait_window Tribolo)
+# The terminal started the game; the waits for the board watch its process by this id.
+APP_PID=$(xprop -id "$main" _NET_WM_PID | grep -oE '[0-9]+$') ||
+    fail "the main window names no process"
 wait_focus "$main" "the main window at start"
 xdotool key 1
 wait_board "$main" X........

@@ -7,7 +7,8 @@
 #   Natively (no DISPLAY): a whole game is played by keys to "Fertig!"; a click on the main
 #   window leaves the dialog in front, the click has no effect and the dialog takes the
 #   keys; maximising and minimising from the title bar leave the program running, and its
-#   close button ends it.
+#   close button ends it; the main window and the dialog give weston the application id
+#   "ch.tribolo.Tribolo", the desktop file's name.
 # The native windows are found on weston's screen by their program picture.
 set -euo pipefail
 TRIBOLO=$1
@@ -17,8 +18,10 @@ run_in_private_session "$@"
 E2E_WAIT_STEPS=1200
 
 start_desktop_xvfb
+# weston logs, besides its messages, every request it receives from its clients (its protocol scope).
 weston --backend=x11-backend.so --use-pixman --xwayland --socket=tribolo-wayland \
-    --width=1200 --height=950 >"$E2E_TMP/weston.log" 2>&1 &
+    --width=1200 --height=950 --debug --logger-scopes=log,proto --log="$E2E_TMP/weston.log" \
+    >"$E2E_TMP/weston.out" 2>&1 &
 DESKTOP_PIDS+=($!)
 screen=
 xwayland=
@@ -30,7 +33,7 @@ for _ in $(seq "$E2E_WAIT_STEPS"); do
     [ -n "$xwayland" ] && [ -S "$XDG_RUNTIME_DIR/tribolo-wayland" ] && break
     sleep 0.05
 done
-[ -n "$xwayland" ] || fail "weston did not start: $(cat "$E2E_TMP/weston.log")"
+[ -n "$xwayland" ] || fail "weston did not start: $(cat "$E2E_TMP/weston.out" "$E2E_TMP/weston.log")"
 # weston follows the pointer once it has entered its window.
 xdotool mousemove --sync 1250 1000 mousemove --sync 600 900
 export WAYLAND_DISPLAY=tribolo-wayland XDG_SESSION_TYPE=wayland
@@ -116,8 +119,35 @@ click_main() {
         mousemove --sync --window "$screen" 1180 930
 }
 
+# The application ids that weston received for the program's windows with title $1, as
+# it logged the requests: one line per set_app_id on a toplevel while it had that title.
+app_ids_of() {
+    awk -v title="set_title(\"$1\")" '
+        match($0, /\[proto\] client [0-9a-fx]+ rq xdg_toplevel@[0-9]+\./) {
+            toplevel = substr($0, RSTART, RLENGTH)
+            request = substr($0, RSTART + RLENGTH)
+            if (request ~ /^set_title\(/) titles[toplevel] = request
+            else if (request ~ /^destroy\(/) delete titles[toplevel]
+            else if (request ~ /^set_app_id\(/ && titles[toplevel] == title) print request
+        }' "$E2E_TMP/weston.log"
+}
+
+# The window with title $1 told weston the application id of the desktop file, by which
+# the desktop finds its menu entry and icon.
+wait_app_id() {
+    local ids=
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        ids=$(app_ids_of "$1")
+        [ -n "$ids" ] && break
+        sleep 0.05
+    done
+    [ "$(sort -u <<<"$ids")" = 'set_app_id("ch.tribolo.Tribolo")' ] ||
+        fail "the window \"$1\" gave weston the application ids: ${ids:-none}"
+}
+
 start_app env -u DISPLAY "$TRIBOLO"
 find_main "the main window"
+wait_app_id Tribolo
 click_main 8 294 # its margin
 xdotool key 1
 wait_native_board X........
@@ -135,6 +165,7 @@ xdotool key 4 2 5
 wait_native_board XX.OO....
 xdotool key 3
 read -r x y <<<"$(wait_picture 33 "the result dialog")"
+wait_app_id 'Fertig!'
 # A click on a free cell of the main window: no mark, and the dialog stays in front.
 click_main "$(cell_x 8)" "$(cell_y 8)"
 for _ in 1 2 3 4 5; do
