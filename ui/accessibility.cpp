@@ -77,11 +77,9 @@ public:
         : QAccessibleWidget(label, QAccessible::StaticText) {}
     QString text(QAccessible::Text kind) const override {
         const QString text = QAccessibleWidget::text(kind);
-        const QString& value = static_cast<const ControlLabel*>(widget())->AccessibleValue();
-        if (kind != QAccessible::Name || value.isEmpty()) {
-            return text;
-        }
-        return text.isEmpty() ? value : text + QStringLiteral(": ") + value;
+        return kind == QAccessible::Name
+                   ? static_cast<const ControlLabel*>(widget())->SpokenName(text)
+                   : text;
     }
 };
 

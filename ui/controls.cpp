@@ -31,6 +31,13 @@ void ControlLabel::SetAccessibleValue(const QString& value) {
     QAccessible::updateAccessibility(&event);
 }
 
+QString ControlLabel::SpokenName(const QString& name) const {
+    if (accessibleValue_.isEmpty()) {
+        return name;
+    }
+    return name.isEmpty() ? accessibleValue_ : name + QStringLiteral(": ") + accessibleValue_;
+}
+
 void ControlLabel::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
 }

@@ -21,6 +21,9 @@ public:
     // a cell.
     void SetAccessibleValue(const QString& value);
     const QString& AccessibleValue() const { return accessibleValue_; }
+    // The name a screen reader reads for it: name, then the value, such as
+    // "Fäld 5, i de Mitti: X".
+    QString SpokenName(const QString& name) const;
 
 signals:
     void Click(int index);

@@ -205,9 +205,8 @@ void frmMain::PlayAt(std::int16_t row, std::int16_t column) {
     Platform::SetMousePointer(Platform::PointerDefault);
     ShowBoard();
     // The cell as the board reads it, "Fäld 5, i de Mitti: X", then the status line.
-    const int index = row * modGame::BoardSize + column;
-    lblState->Announce(lblBoard[index]->accessibleName() + QStringLiteral(": ") +
-                       lblBoard[index]->AccessibleValue() + QStringLiteral(". ") +
+    const ControlLabel* cell = lblBoard[row * modGame::BoardSize + column];
+    lblState->Announce(cell->SpokenName(cell->accessibleName()) + QStringLiteral(". ") +
                        lblState->text());
     if (modGame::GameState == modGame::GameRunning) {
         return;
