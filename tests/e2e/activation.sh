@@ -48,13 +48,7 @@ for game in 1 2; do
         xdotool key "$key"
     done
     wait_board "$main" XX.OO....
-    xdotool key 3
-    dialog=$(wait_window 'Fertig!')
-    wait_focus "$dialog" "\"Fertig!\" in game $game"
-    xdotool key Return
-    wait_window_gone 'Fertig!'
-    wait_focus "$main" "the main window after \"Fertig!\" in game $game"
-    wait_board "$main" XXXOO....
+    win_by_keys "$main" "$game"
 done
 
 xdotool key alt+r

@@ -60,14 +60,7 @@ for game in 1 2 3; do
     wait_board "$main" XX.O.....
     xdotool key 5
     wait_board "$main" XX.OO....
-    xdotool key 3
-    dialog=$(wait_window 'Fertig!')
-    wait_focus "$dialog" "\"Fertig!\" in game $game"
-    wait_above "$dialog" "$main" "$cover" "$terminal" "\"Fertig!\" in game $game"
-    xdotool key Return
-    wait_window_gone 'Fertig!'
-    wait_focus "$main" "the main window after \"Fertig!\" in game $game"
-    wait_board "$main" XXXOO....
+    win_by_keys "$main" "$game" "$cover" "$terminal"
 done
 
 xdotool key alt+r

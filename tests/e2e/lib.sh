@@ -351,3 +351,19 @@ wait_above() {
     done
     fail "$when: window $1 is not above ${windows[*]:1}"
 }
+
+# Plays 3, the winning key of a board at XX.OO...., by keys alone: "Fertig!" must have the
+# keyboard, and above the windows given, if any; Enter closes it and the keyboard is back in
+# the main window $1. $2 names the game in messages.
+win_by_keys() {
+    local main=$1 when="\"Fertig!\" in game $2" dialog
+    shift 2
+    xdotool key 3
+    dialog=$(wait_window 'Fertig!')
+    wait_focus "$dialog" "$when"
+    [ $# -eq 0 ] || wait_above "$dialog" "$main" "$@" "$when"
+    xdotool key Return
+    wait_window_gone 'Fertig!'
+    wait_focus "$main" "the main window after $when"
+    wait_board "$main" XXXOO....
+}
