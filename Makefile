@@ -41,7 +41,7 @@ TEST_PACKAGES += libxdamage-dev
 .PHONY: run test bench deps deps-run deps-package game build clean
 
 run: game
-	$(BUILD)/ui/tribolo
+	$(BUILD)/forms/tribolo
 
 # Only the game, configured without the tests and benchmarks and their tools.
 game: deps-run
@@ -83,7 +83,7 @@ bench: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTRIBOLO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target bench_search tribolo
 	$(BUILD)/bench/bench_search
-	bench/footprint.sh $(BUILD)/ui/tribolo
+	bench/footprint.sh $(BUILD)/forms/tribolo
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTRIBOLO_TESTS=ON $(CMAKE_FLAGS)

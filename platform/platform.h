@@ -2,8 +2,8 @@
 // rule, and the processing of pending events. The single services have files of their
 // own: startup.h (the command line and the display), form.h (windows), x11frame.h (their
 // fixed dialog frame on an X server), controls.h (cell labels and picture boxes),
-// appearance.h (the looks the windows share), accessibility.h (what screen readers find
-// of them), pointer.h (the screen-wide mouse pointer) and beep.h.
+// accessibility.h (what screen readers find of them), pointer.h (the screen-wide mouse
+// pointer) and beep.h.
 #pragma once
 
 namespace Platform {
