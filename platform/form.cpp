@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include "userinput.h"
+#include "waylandwindow.h"
 #include "x11frame.h"
 
 #include <QApplication>
@@ -42,8 +44,6 @@ bool ProgramEnded() { return programEnded; }
 
 namespace {
 
-bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-
 // The main window, to which a dialog belongs.
 QWidget* MainForm() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -55,59 +55,6 @@ QWidget* MainForm() {
     return nullptr;
 }
 
-// A modal window on Wayland. A compositor hands the keyboard to any window clicked, and
-// one that Qt blocks for a modal window drops every key, where no protocol lets the
-// program give the keyboard back: so the other windows are not blocked by Qt but take no
-// input here, and their keys go to the modal window.
-class WaylandModality : public QObject {
-public:
-    explicit WaylandModality(QWidget* modal) : modal_(modal) { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (modal_ == nullptr) {
-            return false;
-        }
-        if (auto* window = qobject_cast<QWindow*>(watched)) {
-            return window != modal_->windowHandle() && Withhold(event);
-        }
-        // Access keys of the other windows.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Shortcut && widget != nullptr && widget->window() != modal_) {
-            return true;
-        }
-        return false;
-    }
-
-private:
-    bool Withhold(QEvent* event) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            if (QWindow* modal = modal_->windowHandle()) {
-                QCoreApplication::sendEvent(modal, event);
-            }
-            return true;
-        case QEvent::Close:
-            event->ignore();
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    QPointer<QWidget> modal_;
-};
-
 } // namespace
 
 Form::Form(Kind kind, const QString& caption, int left, int top, int width, int height)
@@ -118,8 +65,7 @@ Form::Form(Kind kind, const QString& caption, int left, int top, int width, int 
     setWindowTitle(caption);
     setGeometry(Platform::Twips(left), Platform::Twips(top), Platform::Twips(width),
                 Platform::Twips(height));
-    fixedSize_ = QSize(Platform::Twips(width), Platform::Twips(height));
-    setFixedSize(fixedSize_);
+    setFixedSize(Platform::Twips(width), Platform::Twips(height));
     setMouseTracking(true);
 }
 
@@ -157,15 +103,10 @@ void Form::ShowModal() {
     QEventLoop loop;
     connect(this, &Form::Unloaded, &loop, &QEventLoop::quit);
     shownModally_ = true;
-    std::unique_ptr<WaylandModality> waylandModality;
-    if (OnWayland()) {
-        // Kept above the main window by the compositor, which places nothing else.
-        QWidget* main = MainForm();
-        if (main != nullptr && main != this) {
-            create();
-            windowHandle()->setTransientParent(main->windowHandle());
-        }
-        waylandModality = std::make_unique<WaylandModality>(this);
+    std::unique_ptr<QObject> waylandModality;
+    if (Platform::OnWayland()) {
+        create();
+        waylandModality = Platform::ShowWaylandModal(this, MainForm());
     } else {
         setWindowModality(Qt::ApplicationModal);
     }
@@ -302,25 +243,10 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
             focusControl_->setFocus(Qt::OtherFocusReason);
         }
         return false;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-    case QEvent::Close:
-        return InputBlocked(watched);
     default:
-        return false;
+        // Dropped, every kind alike: unlike a modal window's, a switched-off window's keys
+        // go nowhere, since the program is busy and will be back at once.
+        return Platform::IsUserInput(event->type()) && InputBlocked(watched);
     }
 }
 
@@ -379,49 +305,13 @@ void Form::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     // Told also while the window is not active, when its controls get no focus events.
     connect(windowHandle(), &QWindow::focusObjectChanged, this, &Form::FocusMoved);
-    if (OnWayland()) {
-        connect(windowHandle(), &QWindow::windowStateChanged, this, &Form::WindowStatesAsked);
+    if (Platform::OnWayland()) {
+        Platform::KeepWaylandFixedSize(this);
     }
     for (QWidget* control : tabOrder_) {
         if (control->isEnabled() && control->focusPolicy() != Qt::NoFocus) {
             control->setFocus(Qt::OtherFocusReason);
             break;
         }
-    }
-}
-
-// Qt's own title bar on Wayland offers maximising, whatever the window's size limits. The
-// compositor then insists on a window of the screen's size and disconnects a program that
-// keeps its fixed size, at its next picture. Asked for, the fixed size is given up; the
-// maximised state, once the compositor has applied it, is undone, and the fixed size comes
-// back with the window's own size.
-void Form::WindowStatesAsked(Qt::WindowState state) {
-    if ((state & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0 && !sizeFreed_) {
-        sizeFreed_ = true;
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-}
-
-void Form::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && sizeFreed_ &&
-        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
-        // Told while Qt is still applying the compositor's state, which it would not change.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-            },
-            Qt::QueuedConnection);
-    }
-}
-
-void Form::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (sizeFreed_ && size() == fixedSize_ &&
-        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
-        sizeFreed_ = false;
-        setFixedSize(fixedSize_);
     }
 }

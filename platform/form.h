@@ -96,8 +96,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -110,7 +108,6 @@ private:
     void ShowEnterButton();
     // Input for this object goes to a window or control switched off.
     bool InputBlocked(QObject* receiver) const;
-    void WindowStatesAsked(Qt::WindowState state);
 
     const Kind kind_;
     QPushButton* defaultButton_ = nullptr;
@@ -122,9 +119,6 @@ private:
     bool loaded_ = false;
     bool shownOnce_ = false;
     bool shownModally_ = false;
-    // The fixed size, given up while a Wayland compositor maximises the window.
-    QSize fixedSize_;
-    bool sizeFreed_ = false;
 };
 
 // The one instance of window T: created and loaded by its first use, forgotten when it
