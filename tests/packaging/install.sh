@@ -13,4 +13,4 @@ trap 'rm -rf "$root"' EXIT
 
 "$cmake" --install "$build" --prefix "$root/usr" >/dev/null
 check_tree "$root/usr" "$root" "$version"
-echo "install: the $(readme_files | wc -l) files of the README's table in place"
+echo "install: the $(documented_files | wc -l) files of docs/packaging.md's table in place"

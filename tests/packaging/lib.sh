@@ -3,6 +3,8 @@
 
 PACKAGING_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 README=$PACKAGING_DIR/../../README.md
+# The page that lists what is installed where.
+PACKAGING_DOC=$PACKAGING_DIR/../../docs/packaging.md
 APP_ID=ch.tribolo.Tribolo
 
 fail() {
@@ -15,10 +17,10 @@ desktop_key() {
     sed -n "/^\[Desktop Entry\]/,/^\[/s/^$2=//p" "$1" | head -n1
 }
 
-# The installed files that the README's table headed "| Path | What |" lists, relative to
-# the prefix, one a line. A path with <N> in it stands for one file for each N of the
-# "N = 16, 32, ..." in its row.
-readme_files() {
+# The installed files that the table headed "| Path | What |" of docs/packaging.md lists,
+# relative to the prefix, one a line. A path with <N> in it stands for one file for each N
+# of the "N = 16, 32, ..." in its row.
+documented_files() {
     awk '
         /^\| Path \| What \|/ { table = 1; next }
         table && !/^\|/ { exit }
@@ -35,22 +37,22 @@ readme_files() {
                 gsub(/<N>/, values[i], file)
                 print file
             }
-        }' "$README"
+        }' "$PACKAGING_DOC"
 }
 
 # Checks the installed tree under PREFIX (the directory that holds games/ and share/):
-# exactly the files of the README's table, the menu entry pointing at the installed game
-# and icons, every icon of the size its folder names, and the metainfo valid together
+# exactly the files of docs/packaging.md's table, the menu entry pointing at the installed
+# game and icons, every icon of the size its folder names, and the metainfo valid together
 # with the desktop entry beside it, with VERSION as its release. TREE_ROOT is the root
 # that appstreamcli looks into.
 check_tree() {
     local prefix=$1 tree_root=$2 version=$3
     local expected actual
-    expected=$(readme_files | sort)
-    [ -n "$expected" ] || fail "no table of installed files in $README"
+    expected=$(documented_files | sort)
+    [ -n "$expected" ] || fail "no table of installed files in $PACKAGING_DOC"
     actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
     [ "$actual" = "$expected" ] ||
-        fail "installed files differ from the README's table (< README, > installed):
+        fail "installed files differ from the table of docs/packaging.md (< table, > installed):
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 
     [ -x "$prefix/games/tribolo" ] || fail "games/tribolo is not executable"
