@@ -55,6 +55,24 @@ start_app() {
     APP_PID=$!
 }
 
+# The start of a test of the program $1 alone on an X server of its own: Xvfb, the program,
+# and its main window mapped, whose id goes into MAIN. Each further word asks for one more
+# step, in the order given: "keyboard" gives the main window the keyboard, "bells" starts
+# the bell watch (which needs XPROBE).
+start_game() {
+    local program=$1 step
+    shift
+    start_xvfb
+    start_app "$program"
+    MAIN=$(wait_window Tribolo)
+    for step in "$@"; do
+        case "$step" in
+        keyboard) focus_window "$MAIN" ;;
+        bells) start_bell_watch ;;
+        *) fail "start_game: no step \"$step\"" ;;
+        esac
+    done
+}
 
 # Prints the id of the mapped window with exactly this title.
 wait_window() {
