@@ -11,7 +11,9 @@ source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
 XPROBE=$2
 
-start_game "$TRIBOLO" keyboard bells
+# With a third argument, the library of xpieces.cpp, the program reads its X connection in
+# pieces with a pause between them, as on a busy machine: the input below comes in two.
+LD_PRELOAD=${3:-} start_game "$TRIBOLO" keyboard bells
 
 click_cell "$MAIN" 0
 wait_board "$MAIN" X........
