@@ -149,6 +149,17 @@ close_result_dialog() {
     wait_window_gone 'Fertig!'
 }
 
+# Escape leaves window $1, titled $2, open, and Enter then closes it; $3 names the window in
+# the message.
+escape_keeps_enter_closes() {
+    focus_window "$1"
+    xdotool key Escape
+    sleep 0.3
+    xdotool search --onlyvisible --name "^$2\$" >/dev/null || fail "Escape closed $3"
+    xdotool key Return
+    wait_window_gone "$2"
+}
+
 # Ends the program with Escape in the main window and checks its exit status.
 quit_with_escape() {
     focus_window "$1"

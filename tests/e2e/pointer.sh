@@ -51,12 +51,7 @@ expect_pointer arrow "window surface"
 focus_window "$MAIN"
 xdotool key alt+r
 rules=$(wait_window 'Tribolo Regle')
-focus_window "$rules"
-xdotool key Escape
-sleep 0.3
-xdotool search --onlyvisible --name '^Tribolo Regle$' >/dev/null || fail "Escape closed the rules window"
-xdotool key Return
-wait_window_gone 'Tribolo Regle'
+escape_keeps_enter_closes "$rules" 'Tribolo Regle' "the rules window"
 
 quit_with_escape "$MAIN"
 echo "pointer: passed"

@@ -14,13 +14,7 @@ xdotool search --onlyvisible --name '^Fertig!$' >/dev/null 2>&1 && fail "dialog 
 click_cell "$MAIN" 2
 dialog=$(wait_window 'Fertig!')
 
-# Escape leaves the dialog open; Enter closes it.
-focus_window "$dialog"
-xdotool key Escape
-sleep 0.3
-xdotool search --onlyvisible --name '^Fertig!$' >/dev/null || fail "Escape closed the dialog"
-xdotool key Return
-wait_window_gone 'Fertig!'
+escape_keeps_enter_closes "$dialog" 'Fertig!' "the dialog"
 
 quit_with_escape "$MAIN"
 echo "two players: passed"
