@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "accessibility.h"
+#include "x11queue.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -42,6 +43,7 @@ void Initialize() {
 }
 
 void DoEvents() {
+    HandleX11Queue();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -16,7 +16,8 @@ void ChooseWindowSystem(int argc, char* argv[]);
 // Fonts, style and quitting rule of the program; called once after QApplication exists.
 void Initialize();
 
-// Handles every queued window event before it returns.
+// Handles every queued window event before it returns, on an X server also those that it
+// had queued for the program and Qt had not yet read (x11queue.h).
 void DoEvents();
 
 } // namespace Platform
