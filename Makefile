@@ -37,6 +37,9 @@ TEST_PACKAGES += mutter kwin-x11 xfwm4 openbox xterm weston xwayland qt6-wayland
 TEST_PACKAGES += orca speech-dispatcher
 # What a program draws into its window, as the X server sees it (xprobe repaints).
 TEST_PACKAGES += libxdamage-dev
+# Keys as a keyboard sends them, through XTest (xprobe keys), on the layouts that
+# setxkbmap sets, with the auto-repeat that xset sets.
+TEST_PACKAGES += libxtst-dev x11-xkb-utils x11-xserver-utils
 
 .PHONY: run test bench deps deps-run deps-package game build clean
 
