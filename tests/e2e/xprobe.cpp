@@ -42,9 +42,10 @@
 //   xprobe cut WINDOW SCALE KIND,X,Y,W,H...
 //                             prints "whole" or "cut" for each control, given in logical
 //                             pixels that SCALE device pixels make: "cut" when ink, 2:1
-//                             against the ground inside its top left corner, reaches the
-//                             right edge or the bottom edge of a label (KIND "label") or
-//                             the left or right edge inside the frame of a button ("button")
+//                             against the ground at its top left corner, reaches the last
+//                             column of a label (KIND "label"), the last column or row of a
+//                             label that wraps its text ("wrapped"), or the left or right
+//                             edge inside the frame of a button ("button")
 //   xprobe picture WINDOW X Y SCALE ICON
 //                             compares the square at X,Y, in device pixels, with the 32 x 32
 //                             image of ICON on yellow, enlarged SCALE times: prints "colours
@@ -1009,13 +1010,14 @@ int PrintCut(int argc, char* argv[]) {
             return 2;
         }
         const bool button = std::strcmp(kind, "button") == 0;
-        // Inside the frame of a button, or just inside a label, whose edges may fall on
-        // either side of a device pixel.
-        const int inset = static_cast<int>(std::lround((button ? 3 : 1) * scale));
-        const QRect area(static_cast<int>(std::lround(x * scale)) + inset,
-                         static_cast<int>(std::lround(y * scale)) + inset,
-                         static_cast<int>(width * scale) - 2 * inset,
-                         static_cast<int>(height * scale) - 2 * inset);
+        const bool wrapped = std::strcmp(kind, "wrapped") == 0;
+        // A glyph that crosses the edge of a label leaves ink in its last pixels; a button's
+        // text must stay inside its frame.
+        const int inset = button ? static_cast<int>(std::lround(3 * scale)) : 0;
+        const QRect area(QPoint(static_cast<int>(std::lround(x * scale)) + inset,
+                                static_cast<int>(std::lround(y * scale)) + inset),
+                         QPoint(static_cast<int>((x + width) * scale) - 1 - inset,
+                                static_cast<int>((y + height) * scale) - 1 - inset));
         if (!image.rect().contains(area)) {
             return 2;
         }
@@ -1025,7 +1027,7 @@ int PrintCut(int argc, char* argv[]) {
         for (int py = area.top(); py <= area.bottom(); ++py) {
             cut = cut || ink(area.right(), py) || (button && ink(area.left(), py));
         }
-        for (int px = area.left(); px <= area.right() && !button; ++px) {
+        for (int px = area.left(); px <= area.right() && wrapped; ++px) {
             cut = cut || ink(px, area.bottom());
         }
         if (!words.empty()) {
