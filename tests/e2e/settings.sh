@@ -122,7 +122,6 @@ no-liberation)
 </fontconfig>
 FONTS
     settings=(FONTCONFIG_FILE="$E2E_TMP/fonts.conf")
-    fc-list --format '%{family}\n' | grep -q 'Liberation' || true
     FONTCONFIG_FILE="$E2E_TMP/fonts.conf" fc-list --format '%{family}\n' | grep -q Liberation &&
         fail "the fonts still hold Liberation Sans"
     ;;
