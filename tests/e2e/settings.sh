@@ -77,7 +77,9 @@ COLOURS
     settings=(XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5)
     ;;
 gtk-dark)
-    settings=(QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark)
+    # GTK's accessibility bridge, which the theme's GTK would start beside the program's
+    # own, keeps what it allocated to the end: the sanitizer build would count it.
+    settings=(QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark NO_AT_BRIDGE=1)
     ;;
 scale-2)
     settings=(QT_SCALE_FACTOR=2)
@@ -149,6 +151,8 @@ device() { awk -v n="$1" -v s="$scale" 'BEGIN { printf "%d", n * s }'; }
 expect_whole() {
     local window=$1 seen
     shift
+    # A window not painted yet would show no text to cut.
+    "$XPROBE" snap "$window" "$E2E_TMP/settled.png" || fail "window $window does not settle"
     seen=$("$XPROBE" cut "$window" "$scale" "$@") || fail "cannot read window $window"
     local words=($seen) i
     for i in "${!words[@]}"; do
@@ -162,12 +166,17 @@ expect_whole() {
 # Fails unless the area $2..$5 (logical pixels) of window $1 holds a pixel at least $6:1
 # against its top left pixel, or against the colour $8; $7 says what it is.
 expect_contrast() {
-    local window=$1 ground=${8:-} seen
-    seen=$("$XPROBE" contrast "$window" "$(device "$2")" "$(device "$3")" "$(device "$4")" \
-        "$(device "$5")" ${ground:+"$ground"}) || fail "cannot read window $window"
-    awk -v c="$seen" -v want="$6" 'BEGIN { exit !(c >= want) }' ||
-        short_of "$SETTING: $7 stands out $seen:1, not $6:1"
-    echo "$SETTING: $7 $seen:1"
+    local window=$1 ground=${8:-} seen=
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        seen=$("$XPROBE" contrast "$window" "$(device "$2")" "$(device "$3")" "$(device "$4")" \
+            "$(device "$5")" ${ground:+"$ground"}) || fail "cannot read window $window"
+        if awk -v c="$seen" -v want="$6" 'BEGIN { exit !(c >= want) }'; then
+            echo "$SETTING: $7 $seen:1"
+            return 0
+        fi
+        sleep 0.05
+    done
+    short_of "$SETTING: $7 stands out $seen:1, not $6:1"
 }
 
 # The focus mark on the picture box at $2,$3 of side $4 (logical pixels) in window $1: its
@@ -178,10 +187,14 @@ expect_focus_mark() {
 }
 
 expect_crisp_picture() {
-    local seen
-    seen=$("$XPROBE" picture "$1" "$(device "$2")" "$(device "$3")" "$scale" "$PICTURES/tribolo.ico")
-    [ "$seen" = "colours 2 differing 0" ] ||
-        short_of "$SETTING: the program picture in $4 is not the crisp 32-pixel picture: $seen"
+    local seen=
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        seen=$("$XPROBE" picture "$1" "$(device "$2")" "$(device "$3")" "$scale" \
+            "$PICTURES/tribolo.ico")
+        [ "$seen" = "colours 2 differing 0" ] && return 0
+        sleep 0.05
+    done
+    short_of "$SETTING: the program picture in $4 is not the crisp 32-pixel picture: $seen"
 }
 
 # The pointer now, over a cell of the main window: image $1, over the window's surface.
