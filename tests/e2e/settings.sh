@@ -3,17 +3,18 @@
 # its own: a dark palette the way KDE (kdeglobals) and GNOME (GTK's Adwaita:dark through
 # Qt's GTK platform theme) set it, twice the pixels (QT_SCALE_FACTOR=2), large text
 # (Xft.dpi: 120), qt6ct's platform theme with a 12 pt font, the Windows style named with
-# -style, the Adwaita-Dark style named in QT_STYLE_OVERRIDE, and a machine without
-# Liberation Sans. The setting is the third argument.
+# -style, the Adwaita and Adwaita-Dark styles named in QT_STYLE_OVERRIDE, and a machine
+# without Liberation Sans. The setting is the third argument.
 #
 # Every window is measured at the X server for what these settings endanger: no text cut
 # at an edge of its label or inside the frame of its button (a window that cuts one is
-# written to the folder given as the fifth argument); the marks, the grid, the
-# status line and the titles at least 4.5:1 against the window (WCAG's formula); the focus
-# mark on the yellow program picture at least 3:1 against the yellow; the X, O and
-# prohibition pointers at least 3:1 against the window, as large beside the board as at
-# 96 dpi (32 pixels to the pixel), hot spot in the centre and crisp; the program picture
-# crisp, the same picture as at 96 dpi. The board is read as the other tests read it.
+# written to the folder given as the fifth argument); the marks, the grid, the status line
+# and the titles at least 4.5:1 against the window (WCAG's formula); the focus mark on the
+# yellow program picture at least 3:1 against the yellow; the X, O and prohibition
+# pointers at least 3:1 against the window, as large beside the board as at 96 dpi (32
+# pixels to the pixel), hot spot in the centre and crisp; the program picture crisp, the
+# same picture as at 96 dpi. A style named must change the look. The board is read as the
+# other tests read it.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
@@ -105,6 +106,10 @@ QT6CT
     ;;
 style-windows)
     options=(-style windows)
+    other_style=1
+    ;;
+adwaita)
+    settings=(QT_STYLE_OVERRIDE=Adwaita)
     other_style=1
     ;;
 adwaita-dark)
