@@ -37,6 +37,13 @@ TEST_PACKAGES += mutter kwin-x11 xfwm4 openbox xterm weston xwayland qt6-wayland
 TEST_PACKAGES += orca speech-dispatcher
 # What a program draws into its window, as the X server sees it (xprobe repaints).
 TEST_PACKAGES += libxdamage-dev
+# Keys as a keyboard sends them, through XTest (xprobe keys), on the layouts that
+# setxkbmap sets, with the auto-repeat that xset sets.
+TEST_PACKAGES += libxtst-dev x11-xkb-utils x11-xserver-utils
+# Desktops' settings (e2e settings): GNOME's dark palette through Qt's GTK platform theme,
+# the Adwaita styles, qt6ct, Xft.dpi through xrdb (x11-xserver-utils), and Nimbus Sans for
+# a fontconfig without Liberation Sans, whose fonts fc-list lists.
+TEST_PACKAGES += qt6-gtk-platformtheme adwaita-qt6 qt6ct fonts-urw-base35 fontconfig
 
 .PHONY: run test bench deps deps-run deps-package game build clean
 
