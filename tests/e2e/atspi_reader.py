@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """A screen reader's view of the game, read from the AT-SPI accessibility bus.
 
-  atspi_reader.py enable          waits for the session's accessibility bus launcher and
+  atspi_reader.py enable [SECONDS]
+                                  waits for the session's accessibility bus launcher and
                                   tells it, as a screen reader does when it starts, that
-                                  one is running
+                                  one is running; gives up after SECONDS (200)
   atspi_reader.py tree PID        prints what a reader finds of the program with this
                                   process id: one line per showing object, indented by
                                   depth, as  role "name" "description"
@@ -32,14 +33,14 @@ from gi.repository import Atspi, Gio, GLib  # noqa: E402
 Atspi.set_timeout(200000, 200000)
 
 
-def call(bus, name, path, interface, method, arguments, reply=None):
+def call(bus, name, path, interface, method, arguments, reply=None, seconds=200):
     return bus.call_sync(name, path, interface, method, arguments, reply,
-                         Gio.DBusCallFlags.NONE, 200000, None)
+                         Gio.DBusCallFlags.NONE, max(1, int(seconds * 1000)), None)
 
 
-def enable():
+def enable(seconds):
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    deadline = time.monotonic() + 200
+    deadline = time.monotonic() + seconds
     # Asking before the launcher owns its name would have the session start another one.
     while not call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                    "NameHasOwner", GLib.Variant("(s)", ("org.a11y.Bus",)),
@@ -48,9 +49,14 @@ def enable():
             print("no accessibility bus launcher in the session", file=sys.stderr)
             return 1
         time.sleep(0.05)
-    call(bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-         GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
-                                GLib.Variant("b", True))))
+    try:
+        call(bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+             GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
+                                    GLib.Variant("b", True))),
+             seconds=deadline - time.monotonic())
+    except GLib.Error as error:
+        print(f"the accessibility bus launcher did not answer: {error.message}", file=sys.stderr)
+        return 1
     return 0
 
 
@@ -144,8 +150,8 @@ def listen(path, marks):
 
 def main(argv):
     sys.stdout.reconfigure(encoding="utf-8")
-    if argv[1:2] == ["enable"]:
-        return enable()
+    if argv[1:2] == ["enable"] and len(argv) in (2, 3):
+        return enable(float(argv[2]) if len(argv) == 3 else 200)
     if argv[1:2] == ["tree"] and len(argv) == 3:
         return tree(int(argv[2]))
     if argv[1:2] == ["listen"] and len(argv) in (3, 4):
