@@ -75,17 +75,27 @@ read_until() { # what is awaited, check command...
 has_line() { grep -qFx -- "$1" "$E2E_TMP/tree"; }
 lacks_line() { ! has_line "$1"; }
 
-# The children of the window with this line, one level below it.
-window_children() {
-    awk -v window="$1" '$0 == window { inside = 1; next }
-        inside && /^    [^ ]/ { sub(/^    /, ""); print; next }
-        inside && !/^     / { inside = 0 }' "$E2E_TMP/tree"
+# Everything the reader finds in the window with this line, indented by depth below it.
+window_tree() {
+    awk -v window="$1" '$0 == window { inside = 1; depth = match($0, /[^ ]/); next }
+        inside && match($0, /[^ ]/) > depth { print substr($0, depth + 2); next }
+        inside { inside = 0 }' "$E2E_TMP/tree"
 }
 
-# The children of the window with this line read exactly as standard input says.
+# The window with this line reads exactly as standard input says, its children and
+# everything in them.
 expect_children() {
-    window_children "$1" >"$E2E_TMP/children"
-    diff -u - "$E2E_TMP/children" || fail "$2 reads otherwise"
+    window_tree "$1" >"$E2E_TMP/children"
+    diff -u - "$E2E_TMP/children" || fail "$2 reads otherwise (- expected, + read)"
+}
+
+# The reader finds no showing object that the windows do not show: each lies on the screen
+# within its window.
+expect_all_seen() { # when
+    "${READER[@]}" unseen "$APP_PID" >"$E2E_TMP/unseen" 2>"$E2E_TMP/reader.log" ||
+        fail "$1: the reader found no program: $(cat "$E2E_TMP/reader.log")"
+    [ ! -s "$E2E_TMP/unseen" ] ||
+        fail "$1: the reader finds what the windows do not show:"$'\n'"$(cat "$E2E_TMP/unseen")"
 }
 
 # The board as the reader finds it: nine characters in reading order, X, O or "." for a
@@ -216,6 +226,7 @@ mark_events
 move_events 5 X "Schpiler O isch am Zuug" | expect_events_since "$begin" "the click on cell 5"
 wait_cell_event 5
 wait_event 'object:state-changed:showing notification "Fäld 5, i de Mitti: X. Schpiler O isch am Zuug" in "Schpiler O isch am Zuug"'
+expect_all_seen "after the click on cell 5"
 from_now_on
 mark_events
 begin=$MARKS_WRITTEN
@@ -274,16 +285,33 @@ label "Chrüzli und Ringli für zwee Schpiler; de Computer verlüürt nie." ""
 label "Gmacht vom Tribolo-Projekt." ""
 image "Tribolo" ""
 EOF
+expect_all_seen "with the rules window up"
 focus_window "$help"
 xdotool key Return
 wait_window_gone 'Tribolo Regle'
 read_until "the closed rules window stays on the bus" lacks_line '  frame "Tribolo Regle" ""'
 
-# X wins with the digit keys; the reader is told of the last cell and of the status line,
-# and the result dialog opens as an alert holding the result; the reader is told when it
-# becomes the active window, as a screen reader announces it.
+# What the reader finds in the main window with status line $1 and the board $2, nine
+# characters in reading order, X, O or "." for an empty cell.
+main_window_reads() {
+    local cell mark
+    printf '%s\n' 'image "Tribolo" ""' 'label "Tribolo" ""' "status bar \"$1\" \"\""
+    for cell in 1 2 3 4 5 6 7 8 9; do
+        mark=${2:cell-1:1}
+        [ "$mark" != . ] || mark=läär
+        echo "label \"Fäld $cell, ${PLACES[$cell]}: $mark\" \"\""
+    done
+    printf 'push button "%s" ""\n' "Automatische Zuug" "Nöis Schpiil" Regle Tschau
+}
+
+# X wins with the digit keys; the reader is told of each move as before, the last one
+# included, and of it before the result dialog opens as an alert holding the result; the
+# reader is told when it becomes the active window, as a screen reader announces it. The
+# whole tree reads as the windows show it.
 from_now_on
 focus_window "$main"
+mark_events
+begin=$MARKS_WRITTEN
 for key in 1 4 2 5 3; do
     xdotool key "$key"
 done
@@ -299,6 +327,20 @@ wait_event 'window:activate alert "Fertig!" in "Tribolo"'
 read_until "the board under the dialog reads otherwise" board_is 'XXXOO\.{4}'
 wait_cell_event 3
 wait_event 'object:property-change:accessible-name status bar "Schpiler X hät gunne!" in "Tribolo"'
+main_window_reads "Schpiler X hät gunne!" XXXOO.... |
+    expect_children "$MAIN_FRAME" "the main window under the result dialog"
+expect_all_seen "with the result dialog up"
+mark_events
+{
+    move_events 1 X "Schpiler O isch am Zuug"
+    move_events 4 O "Schpiler X isch am Zuug"
+    move_events 2 X "Schpiler O isch am Zuug"
+    move_events 5 O "Schpiler X isch am Zuug"
+    move_events 3 X "Schpiler X hät gunne!"
+    echo 'object:state-changed:showing alert "Fertig!" in "Tribolo"'
+} | diff -u - <(sed -n "/^mark $begin\$/,/^mark $MARKS_WRITTEN\$/p" "$E2E_TMP/events" |
+    grep -E '^object:property-change:accessible-name (status bar|label "Fäld|notification)|^object:state-changed:showing (notification|alert)') ||
+    fail "the winning game: the reader was told of its moves and the dialog otherwise (- expected, + told)"
 close_result_dialog "$dialog"
 read_until "the closed dialog stays on the bus" lacks_line '  alert "Fertig!" ""'
 

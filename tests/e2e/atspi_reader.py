@@ -8,6 +8,11 @@
   atspi_reader.py tree PID        prints what a reader finds of the program with this
                                   process id: one line per showing object, indented by
                                   depth, as  role "name" "description"
+  atspi_reader.py unseen PID        prints each showing object of the program with this
+                                  process id that its window does not show: one with no
+                                  area on the screen, or reaching out of its window's, as
+                                  role "name" at x,y width x height in "window"
+                                  (a window of no area without "in")
   atspi_reader.py listen FILE [MARKS]
                                   appends every event that a reader is told of (of objects,
                                   windows, focus and documents) to FILE, one per line as
@@ -94,6 +99,45 @@ def tree(pid):
     return 0
 
 
+def area(node):
+    extents = node.get_extents(Atspi.CoordType.SCREEN)
+    return extents.x, extents.y, extents.width, extents.height
+
+
+def inside(inner, outer):
+    x, y, width, height = inner
+    left, top, outer_width, outer_height = outer
+    return (width > 0 and height > 0 and left <= x and top <= y
+            and x + width <= left + outer_width and y + height <= top + outer_height)
+
+
+def print_unseen(node, window, window_area):
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None or not showing(child):
+            continue
+        x, y, width, height = area(child)
+        if not inside((x, y, width, height), window_area):
+            print(child.get_role_name(), quoted(child.get_name()),
+                  f"at {x},{y} {width} x {height} in", quoted(window.get_name()))
+        print_unseen(child, window, window_area)
+
+
+def unseen(pid):
+    app = application(pid)
+    if app is None:
+        return 1
+    for i in range(app.get_child_count()):
+        window = app.get_child_at_index(i)
+        if window is not None and showing(window):
+            window_area = area(window)
+            if not inside(window_area, window_area):
+                print(window.get_role_name(), quoted(window.get_name()),
+                      "at {},{} {} x {}".format(*window_area))
+            print_unseen(window, window, window_area)
+    return 0
+
+
 def listen(path, marks):
     log = open(path, "a", buffering=1, encoding="utf-8")
     program = {"pid": None}
@@ -154,6 +198,8 @@ def main(argv):
         return enable(float(argv[2]) if len(argv) == 3 else 200)
     if argv[1:2] == ["tree"] and len(argv) == 3:
         return tree(int(argv[2]))
+    if argv[1:2] == ["unseen"] and len(argv) == 3:
+        return unseen(int(argv[2]))
     if argv[1:2] == ["listen"] and len(argv) in (3, 4):
         listen(argv[2], argv[3] if len(argv) == 4 else None)
         return 0
