@@ -25,7 +25,7 @@ hear "Fäld [1-9], [^:]+: O\\. Schpiler X isch am Zuug\\."
 for attempt in 1 2 3 4 5; do
     xdotool key KP_Insert+KP_Enter KP_Insert+KP_Enter
     within 10 heard "Schpiler X isch am Zuug statusbar\\." && break
-    [ "$attempt" -lt 5 ] || fail "the status-bar command did not read the status line:"$'\n'"$(said_since)"
+    [ "$attempt" -lt 5 ] || fail "the status-bar command did not read the status line$WHEN_UP:"$'\n'"$(said_since)"
 done
 
 # A new game, and X wins with the digit keys, one key after the other is heard.
@@ -74,5 +74,5 @@ hear "Tribolo frame\\."
 # reports in the sanitizer build.
 xdotool key Escape
 app_ended() { ! app_running; }
-within 60 app_ended || fail "Escape did not end the program in $WAITED s"
+within 60 app_ended || fail "Escape did not end the program in $WAITED s$WHEN_UP"
 echo "orca: passed"

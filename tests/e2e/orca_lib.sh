@@ -35,26 +35,23 @@ E2E_WAIT_STEPS=1200
 READER=(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_reader.py")
 PIDS=()
 
-# Ends process $1 of the session: asks it to, and kills it if it has not ended 10 s later.
-# Orca, asked to end after a failed wait, has been seen to hang.
-end_process() {
-    kill "$1" 2>/dev/null || return 0
+# Ends the processes of the session: asks them to, and kills those that have not ended
+# 10 s later. Orca, asked to end after a failed wait, has been seen to hang.
+end_processes() {
+    kill "$@" 2>/dev/null || true
     sleep 10 &
-    local timer=$!
-    wait -n "$1" "$timer" 2>/dev/null || true
-    kill -KILL "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
+    local timer=$! pid
+    for pid in "$@"; do
+        kill -0 "$timer" 2>/dev/null && wait -n "$pid" "$timer" 2>/dev/null || true
+        kill -0 "$timer" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     kill "$timer" 2>/dev/null || true
     wait "$timer" 2>/dev/null || true
 }
 
 orca_cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-    # Last started, first ended: Orca, then the services it uses.
-    local i
-    for ((i = ${#PIDS[@]} - 1; i >= 0; --i)); do
-        end_process "${PIDS[i]}"
-    done
+    end_processes ${APP_PID:+"$APP_PID"} "${PIDS[@]}"
     e2e_cleanup
 }
 trap orca_cleanup EXIT
@@ -103,14 +100,19 @@ give_up_at() {
 }
 
 # Runs the command until it succeeds, every 0.05 s for at most $1 seconds and not past the
-# session's deadline; fails if it never did. WAITED says for how long it was run.
+# session's deadline; fails if it never did. WAITED says for how long it was run, and
+# WHEN_UP, if the deadline ended it, says so.
 WAITED=0
+WHEN_UP=
 within() { # seconds, command...
     local start=$EPOCHSECONDS end
     end=$(give_up_at "$1")
     until "${@:2}"; do
         WAITED=$((EPOCHSECONDS - start))
-        [ "$EPOCHSECONDS" -lt "$end" ] || return 1
+        if [ "$EPOCHSECONDS" -ge "$end" ]; then
+            [ "$end" != "$ORCA_DEADLINE" ] || WHEN_UP=", when the test's time was up"
+            return 1
+        fi
         sleep 0.05
     done
     WAITED=$((EPOCHSECONDS - start))
@@ -151,7 +153,7 @@ heard() {
 # the wait gives it a minute, or $2 seconds.
 hear() {
     within "${2:-60}" heard "$1" ||
-        fail "Orca did not say in $WAITED s: $1"$'\n'"it said:"$'\n'"$(said_since)"$'\n'"its output:"$'\n'"$(tail -n 20 "$E2E_TMP/orca.out")"
+        fail "Orca did not say in $WAITED s$WHEN_UP: $1"$'\n'"it said:"$'\n'"$(said_since)"$'\n'"its output:"$'\n'"$(tail -n 20 "$E2E_TMP/orca.out")"
 }
 
 spoke() { grep -qx -- "$1" "$E2E_TMP/utterances" 2>/dev/null; }
@@ -159,4 +161,4 @@ spoke() { grep -qx -- "$1" "$E2E_TMP/utterances" 2>/dev/null; }
 # Orca's start, its Python and its scripts loaded, may take longer.
 hear "Screen reader on\\." 120
 within 60 spoke "Screen reader on." ||
-    fail "speech-dispatcher spoke nothing in $WAITED s: $(cat "$E2E_TMP/speechd.log")"
+    fail "speech-dispatcher spoke nothing in $WAITED s$WHEN_UP: $(cat "$E2E_TMP/speechd.log")"
