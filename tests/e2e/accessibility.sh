@@ -1,12 +1,13 @@
 #!/bin/bash
 # What a screen reader finds of the real program on a real accessibility bus (AT-SPI), in
 # a desktop session of the test's own: the windows as frames and the result dialog as an
-# alert, each with its texts, and the status line as the main window's status bar; the
-# mark of every cell, after a click and an automatic move and after a new game; and what
-# a listening reader is told: of a click, an automatic move and a new game exactly the
-# changes of the cells and of the status line and each as a notification of the status
-# bar, no event more; no change of an enabled state from the busy mode, and the opening
-# of the dialog.
+# alert, each window's whole tree with its texts, and the status line as the main window's
+# status bar; no showing object that the windows do not show; the mark of every cell,
+# after a click and an automatic move and after a new game; and what a listening reader is
+# told: of a click, an automatic move and a new game exactly the changes of the cells and
+# of the status line and each as a notification of the status bar, no event more; no
+# change of an enabled state from the busy mode; every move of a won game, the last one
+# before the dialog opens, and the opening of the dialog.
 set -euo pipefail
 TRIBOLO=$1
 # The session bus of the desktop session; it ends with the test.
@@ -312,9 +313,15 @@ from_now_on
 focus_window "$main"
 mark_events
 begin=$MARKS_WRITTEN
-for key in 1 4 2 5 3; do
+# The listener reads a name when it writes the event, so each key waits for the move before.
+mark=X
+status="Schpiler O isch am Zuug"
+for key in 1 4 2 5; do
     xdotool key "$key"
+    wait_event "object:state-changed:showing notification \"Fäld $key, ${PLACES[$key]}: $mark. $status\" in \"$status\""
+    if [ "$mark" = X ]; then mark=O status="Schpiler X isch am Zuug"; else mark=X status="Schpiler O isch am Zuug"; fi
 done
+xdotool key 3
 dialog=$(wait_window 'Fertig!')
 read_until "no result dialog on the bus" has_line '  alert "Fertig!" ""'
 expect_children '  alert "Fertig!" ""' "the result dialog" <<'EOF'
@@ -344,5 +351,10 @@ mark_events
 close_result_dialog "$dialog"
 read_until "the closed dialog stays on the bus" lacks_line '  alert "Fertig!" ""'
 
-quit_with_escape "$main"
+# A click on "Tschau" ends the program. Qt's accessibility bridge holds a copy of each key
+# until the registry has answered for it and frees none still waiting when the program ends,
+# which LeakSanitizer reports in the sanitizer build; the keys that end it are tested
+# without a reader.
+click_in "$main" 380 368 # the centre of "Tschau"
+wait_app_exit
 echo "accessibility: passed"
