@@ -7,9 +7,9 @@
 # Orca ends at once when it finds another Orca of the same user on the machine (it looks in
 # /proc). The session runs in a PID namespace of its own, with a /proc of its own, where no
 # other Orca is seen: neither a run beside it nor the user's own screen reader stops it, and
-# it never waits for them. Only root may create one directly; anyone else does in a user
-# namespace of their own, as its root. When the session ends, the kernel ends whatever is
-# left in it.
+# it never waits for them. Root creates one directly; anyone else, and root where it may
+# not (as in some containers), in a user namespace of their own, as its root. When the
+# session ends, the kernel ends whatever is left in it.
 if [ -z "${TRIBOLO_ORCA_SESSION:-}" ]; then
     # Every wait gives up by this deadline, a minute before CTest's time-out, with time to
     # say what it waited for and to end the session.
@@ -17,10 +17,12 @@ if [ -z "${TRIBOLO_ORCA_SESSION:-}" ]; then
         export ORCA_DEADLINE=$((EPOCHSECONDS + TRIBOLO_TEST_TIMEOUT - 60))
     fi
     namespaces=(--pid --fork --mount-proc)
-    [ "$(id -u)" -eq 0 ] || namespaces=(--user --map-root-user "${namespaces[@]}")
     if ! error=$(unshare "${namespaces[@]}" true 2>&1); then
-        echo "FAIL: no PID namespace of its own for the screen reader's session: $error" >&2
-        exit 1
+        namespaces=(--user --map-root-user "${namespaces[@]}")
+        if ! error+="; as a user namespace's root: "$(unshare "${namespaces[@]}" true 2>&1); then
+            echo "FAIL: no PID namespace of its own for the screen reader's session: $error" >&2
+            exit 1
+        fi
     fi
     # The namespace's first process, which takes over the services whose parents have
     # ended, is a shell; the session bus of the desktop session ends with the script. The
