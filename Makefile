@@ -10,9 +10,10 @@ CMAKE_FLAGS += -DTRIBOLO_WERROR=ON
 endif
 
 # Building the game (dpkg-dev for Debian's hardening flags, the X11 headers for the window
-# frame on an X server) and running it (the fonts its windows are drawn with).
+# frame on an X server, libdbus for asking the screen reader's buses with a time limit) and
+# running it (the fonts its windows are drawn with).
 RUN_PACKAGES := cmake make g++ pkg-config qt6-base-dev dpkg-dev libx11-dev libxcb1-dev \
-	fonts-liberation2 fonts-dejavu-core
+	libdbus-1-dev fonts-liberation2 fonts-dejavu-core
 # The Debian package: CPack finds the libraries to depend on with file and dpkg-shlibdeps.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) file
 # Every test tool besides.

@@ -1,6 +1,9 @@
 #include "platform.h"
 
 #include "accessibility.h"
+#ifdef TRIBOLO_ATSPI
+#include "atspibus.h"
+#endif
 
 #include <QApplication>
 #include <QEventLoop>
@@ -38,6 +41,9 @@ void Initialize() {
     // The program ends with its last window, the rules window included, which stays out of
     // the task bar and so out of Qt's own rule.
     QApplication::setQuitOnLastWindowClosed(false);
+#ifdef TRIBOLO_ATSPI
+    CheckAccessibilityBuses();
+#endif
     InstallAccessibility();
 }
 
