@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "placement.h"
 #include "x11frame.h"
 
 #include <QApplication>
@@ -116,8 +117,8 @@ Form::Form(Kind kind, const QString& caption, int left, int top, int width, int 
                            Qt::WindowCloseButtonHint),
       kind_(kind) {
     setWindowTitle(caption);
-    setGeometry(Platform::Twips(left), Platform::Twips(top), Platform::Twips(width),
-                Platform::Twips(height));
+    setGeometry(Platform::OpeningGeometry(QRect(Platform::Twips(left), Platform::Twips(top),
+                                                Platform::Twips(width), Platform::Twips(height))));
     fixedSize_ = QSize(Platform::Twips(width), Platform::Twips(height));
     setFixedSize(fixedSize_);
     setMouseTracking(true);
