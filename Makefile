@@ -38,6 +38,8 @@ TEST_PACKAGES += mutter kwin-x11 xfwm4 openbox xterm weston xwayland qt6-wayland
 TEST_PACKAGES += orca speech-dispatcher
 # What a program draws into its window, as the X server sees it (xprobe repaints).
 TEST_PACKAGES += libxdamage-dev
+# Two monitors on one X server (xrandr --setmonitor).
+TEST_PACKAGES += x11-xserver-utils
 
 .PHONY: run test bench deps deps-run deps-package game build clean
 

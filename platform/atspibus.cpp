@@ -152,9 +152,10 @@ DBusMessage* MethodCall(const char* service, const char* path, const char* inter
     return call;
 }
 
-// Where libdbus looks for the session bus: the address in the environment, else the
-// socket of the user's session in the runtime folder, else one started for the display.
-std::string SessionBusAddress() {
+// Where libdbus finds the session bus: the address in the environment, else the socket of
+// the user's session in the runtime folder. Else it starts one for the display, which has
+// nothing to wait for: nothing is asked then.
+std::optional<std::string> SessionBusAddress() {
     const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     if (!address.isEmpty()) {
         return address.toStdString();
@@ -168,7 +169,7 @@ std::string SessionBusAddress() {
             return "unix:path=" + socket;
         }
     }
-    return "autolaunch:";
+    return std::nullopt;
 }
 
 bool StatusOn(Bus& session, const char* property) {
@@ -188,7 +189,11 @@ const char* SilentBus() {
         return Bus(given.toStdString()).State() == Outcome::Silent ? "the accessibility bus"
                                                                    : nullptr;
     }
-    Bus session(SessionBusAddress());
+    const std::optional<std::string> sessionAddress = SessionBusAddress();
+    if (!sessionAddress.has_value()) {
+        return nullptr;
+    }
+    Bus session(*sessionAddress);
     const std::optional<bool> launcher = BooleanOf(session.Call(MethodCall(
         DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner", "org.a11y.Bus")));
     if (!launcher.value_or(false)) {

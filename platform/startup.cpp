@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -114,27 +115,46 @@ struct HeldMessage {
 std::mutex heldMutex;
 std::vector<HeldMessage> held;
 
+// What Qt gives as the cause, among all it said: a resource that the system refused, which
+// is what the later failures come from; else the display; else the platform plugin.
 [[noreturn]] void NoDisplay() {
-    // Qt names the platform plugin in its last words about them.
     QString plugin;
-    bool unknown = false;
+    bool missing = false;
+    bool display = false;
+    bool memory = false;
+    bool files = false;
     for (const HeldMessage& message : held) {
+        const QString& text = message.text;
+        memory = memory || text.contains(QLatin1String("Cannot allocate memory"));
+        files = files || text.contains(QLatin1String("Too many open files"));
+        display = display || text.startsWith(QLatin1String("could not connect to display")) ||
+                  text.startsWith(QLatin1String("Failed to create wl_display"));
+        // The platform plugin is named in Qt's last words about them.
         if (message.category == "qt.qpa.plugin") {
             const QRegularExpressionMatch quoted =
-                QRegularExpression(QStringLiteral("\"([^\"]+)\"")).match(message.text);
+                QRegularExpression(QStringLiteral("\"([^\"]+)\"")).match(text);
             if (quoted.hasMatch()) {
                 plugin = quoted.captured(1);
-                unknown = message.text.contains(QStringLiteral("Could not find"));
+                missing = text.contains(QLatin1String("Could not find"));
             }
         }
     }
-    if (plugin.isEmpty()) {
-        std::fputs("tribolo: cannot open a display\n", stderr);
-    } else if (unknown) {
+    const std::string platform =
+        plugin.isEmpty() ? "" : " the Qt platform \"" + plugin.toStdString() + "\"";
+    if (memory) {
+        std::fprintf(stderr, "tribolo: too little memory to start%s\n",
+                     platform.empty() ? " Qt" : platform.c_str());
+    } else if (files) {
+        std::fprintf(stderr, "tribolo: too many open files to start%s\n",
+                     platform.empty() ? " Qt" : platform.c_str());
+    } else if (display) {
+        std::fprintf(stderr, "tribolo: cannot open a display%s\n",
+                     platform.empty() ? "" : (" with" + platform).c_str());
+    } else if (missing) {
         std::fprintf(stderr, "tribolo: no Qt platform plugin \"%s\"\n", qPrintable(plugin));
     } else {
-        std::fprintf(stderr, "tribolo: cannot open a display with the Qt platform \"%s\"\n",
-                     qPrintable(plugin));
+        std::fprintf(stderr, "tribolo: %s failed to start\n",
+                     platform.empty() ? "Qt" : platform.c_str() + 1);
     }
     // Nothing else runs: the application is half made, and its destructors must not.
     std::_Exit(1);
@@ -151,6 +171,9 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 } // namespace
 
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char* argv[]) {
+    // Warnings go to stderr for as long as the game runs; a reader of it that has gone must
+    // not end the game.
+    std::signal(SIGPIPE, SIG_IGN);
     const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
