@@ -9,7 +9,8 @@
 namespace Platform {
 
 // The window at its opening position from the top-left corner of the area, moved in by just
-// enough to lie wholly inside it, and to the area's top-left corner where it is larger.
+// enough to lie wholly inside it; where it is wider or taller than the area, it starts at
+// the area's left or top edge.
 QRect PlaceWithin(QRect window, const QRect& area);
 
 // The geometry to open a window with, for its client area's position and size in logical

@@ -103,27 +103,15 @@ std::optional<int> CommandLine(int argc, char* argv[]) {
     return std::nullopt;
 }
 
-namespace {
-
-// What Qt says while it connects to the display, held back until it is known whether it
-// can: a failure is told in one line of our own, else Qt's messages follow as they came.
-struct HeldMessage {
-    QtMsgType type;
-    std::string category;
-    QString text;
-};
-std::mutex heldMutex;
-std::vector<HeldMessage> held;
-
-// What Qt gives as the cause, among all it said: a resource that the system refused, which
-// is what the later failures come from; else the display; else the platform plugin.
-[[noreturn]] void NoDisplay() {
+// A resource that the system refused comes first, as the later failures come from it; then
+// the display; then the platform plugin.
+std::string StartFailure(const std::vector<QtMessage>& said) {
     QString plugin;
     bool missing = false;
     bool display = false;
     bool memory = false;
     bool files = false;
-    for (const HeldMessage& message : held) {
+    for (const QtMessage& message : said) {
         const QString& text = message.text;
         memory = memory || text.contains(QLatin1String("Cannot allocate memory"));
         files = files || text.contains(QLatin1String("Too many open files"));
@@ -140,29 +128,47 @@ std::vector<HeldMessage> held;
         }
     }
     const std::string platform =
-        plugin.isEmpty() ? "" : " the Qt platform \"" + plugin.toStdString() + "\"";
+        plugin.isEmpty() ? "Qt" : "the Qt platform \"" + plugin.toStdString() + "\"";
     if (memory) {
-        std::fprintf(stderr, "tribolo: too little memory to start%s\n",
-                     platform.empty() ? " Qt" : platform.c_str());
-    } else if (files) {
-        std::fprintf(stderr, "tribolo: too many open files to start%s\n",
-                     platform.empty() ? " Qt" : platform.c_str());
-    } else if (display) {
-        std::fprintf(stderr, "tribolo: cannot open a display%s\n",
-                     platform.empty() ? "" : (" with" + platform).c_str());
-    } else if (missing) {
-        std::fprintf(stderr, "tribolo: no Qt platform plugin \"%s\"\n", qPrintable(plugin));
-    } else {
-        std::fprintf(stderr, "tribolo: %s failed to start\n",
-                     platform.empty() ? "Qt" : platform.c_str() + 1);
+        return "too little memory to start " + platform;
     }
+    if (files) {
+        return "too many open files to start " + platform;
+    }
+    if (display) {
+        return plugin.isEmpty() ? "cannot open a display"
+                                : "cannot open a display with " + platform;
+    }
+    if (missing) {
+        return "no Qt platform plugin \"" + plugin.toStdString() + "\"";
+    }
+    return platform + " failed to start";
+}
+
+namespace {
+
+// What Qt says while it connects to the display, held back until it is known whether it
+// can: a failure is told in one line of our own, else Qt's messages follow as they came.
+struct HeldMessage {
+    QtMsgType type;
+    QtMessage message;
+};
+std::mutex heldMutex;
+std::vector<HeldMessage> held;
+
+[[noreturn]] void NoDisplay() {
+    std::vector<QtMessage> said;
+    for (const HeldMessage& message : held) {
+        said.push_back(message.message);
+    }
+    std::fprintf(stderr, "tribolo: %s\n", StartFailure(said).c_str());
     // Nothing else runs: the application is half made, and its destructors must not.
     std::_Exit(1);
 }
 
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     const std::lock_guard lock(heldMutex);
-    held.push_back({type, context.category != nullptr ? context.category : "", text});
+    held.push_back({type, {context.category != nullptr ? context.category : "", text}});
     if (type == QtFatalMsg) {
         NoDisplay();
     }
@@ -179,8 +185,8 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char* argv[]) {
     qInstallMessageHandler(previous);
     const std::lock_guard lock(heldMutex);
     for (const HeldMessage& message : held) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
-        qt_message_output(message.type, context, message.text);
+        const QMessageLogContext context(nullptr, 0, nullptr, message.message.category.c_str());
+        qt_message_output(message.type, context, message.message.text);
     }
     held.clear();
     return app;
