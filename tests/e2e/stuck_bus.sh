@@ -1,7 +1,7 @@
 #!/bin/bash
 # A bus that takes connections but never answers, as a stopped or wedged daemon does: the
-# session bus, or the accessibility bus with accessibility switched on, stopped with SIGSTOP
-# before the game starts. The main window appears while the bus stays stopped, the game
+# session bus, the accessibility bus with accessibility switched on, or the launcher of the
+# accessibility bus, stopped with SIGSTOP before the game starts. The main window appears while the bus stays stopped, the game
 # plays a whole game by keys, and one line on stderr says that it plays without a screen
 # reader. After SIGCONT the bus answers again, and the game plays on and ends with status 0,
 # with nothing more on stderr.
@@ -9,11 +9,11 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
 XPROBE=$2
-STOPPED=$3 # session or accessibility
+STOPPED=$3 # session, accessibility or launcher
 
 case "$STOPPED" in
 session) expected="tribolo: the session bus does not answer; the game plays without a screen reader" ;;
-accessibility) expected="tribolo: the accessibility bus does not answer; the game plays without a screen reader" ;;
+accessibility | launcher) expected="tribolo: the accessibility bus does not answer; the game plays without a screen reader" ;;
 *) fail "no bus \"$STOPPED\"" ;;
 esac
 
@@ -56,6 +56,8 @@ else
         variant:boolean:true >/dev/null
     STOPPED_PID=$(pgrep -f "^[^ ]*dbus-daemon .*--address=unix:path=$XDG_RUNTIME_DIR/at-spi/") ||
         fail "no accessibility bus: $(cat "$E2E_TMP/a11y.address")"
+    # The launcher answers on the session bus for the accessibility bus, its child.
+    [ "$STOPPED" = accessibility ] || STOPPED_PID=$(ps -o ppid= -p "$STOPPED_PID" | tr -d ' ')
 fi
 kill -STOP "$STOPPED_PID"
 
@@ -80,13 +82,15 @@ wait_board "$main" XXXOO....
 # The bus answers again; the game goes on as before.
 kill -CONT "$STOPPED_PID"
 STOPPED_PID=
-if [ "$STOPPED" = session ]; then
-    bus=--session
-else
-    bus=--bus=$(sed -n 's/^ *string "\(.*\)"$/\1/p' "$E2E_TMP/a11y.address")
-fi
-dbus-send "$bus" --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.Peer.Ping \
-    >/dev/null || fail "the $STOPPED bus does not answer after SIGCONT"
+case "$STOPPED" in
+session) answer=(--session --dest=org.freedesktop.DBus / org.freedesktop.DBus.Peer.Ping) ;;
+accessibility)
+    answer=("--bus=$(sed -n 's/^ *string "\(.*\)"$/\1/p' "$E2E_TMP/a11y.address")"
+        --dest=org.freedesktop.DBus / org.freedesktop.DBus.Peer.Ping)
+    ;;
+launcher) answer=(--session --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress) ;;
+esac
+dbus-send --print-reply "${answer[@]}" >/dev/null || fail "the $STOPPED bus does not answer after SIGCONT"
 focus_window "$main"
 xdotool key alt+n
 wait_board "$main" .........
