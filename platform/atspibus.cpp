@@ -199,7 +199,7 @@ const char* SilentBus() {
     if (!launcher.value_or(false)) {
         return session.State() == Outcome::Silent ? "the session bus" : nullptr;
     }
-    // As Qt reads them, both.
+    // Qt reads both, whatever the first one says.
     const bool screenReader = StatusOn(session, "ScreenReaderEnabled");
     const bool enabled = StatusOn(session, "IsEnabled");
     const bool on =
