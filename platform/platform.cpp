@@ -2,6 +2,9 @@
 
 #include "accessibility.h"
 #include "x11queue.h"
+#ifdef TRIBOLO_ATSPI
+#include "atspibus.h"
+#endif
 
 #include <QApplication>
 #include <QEventLoop>
@@ -61,6 +64,9 @@ void Initialize(const QString& namedStyle) {
     // The program ends with its last window, the rules window included, which stays out of
     // the task bar and so out of Qt's own rule.
     QApplication::setQuitOnLastWindowClosed(false);
+#ifdef TRIBOLO_ATSPI
+    CheckAccessibilityBuses();
+#endif
     InstallAccessibility();
 }
 

@@ -433,3 +433,16 @@ win_by_keys() {
     wait_focus "$main" "the main window after $when"
     wait_board "$main" XXXOO....
 }
+
+# ---- A program that may take long to open its window
+
+# Prints the id of the mapped window with exactly this title, waiting for it with CTest's
+# time-out as the only limit; fails as soon as the program has ended.
+wait_app_window() {
+    local id
+    until id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) && [ -n "$id" ]; do
+        app_running || fail "the program ended before its window \"$1\" appeared: $(cat "$E2E_TMP/app.log")"
+        sleep 0.1
+    done
+    echo "$id"
+}
