@@ -377,7 +377,7 @@ for _ in 1 2 3 4 5; do
 done
 xdotool key alt+n alt+t 9
 click_main 421 -16 # the main window's close button
-wait_picture 33 "the first \"Fertig!\" after the main window's close button" >/dev/null
+wait_picture 33 "the first \"Fertig!\" after the main window's access keys, a digit and its close button" >/dev/null
 # The dialog may cover the board: the main window shows what it did once it has gone.
 close_dialog_with Return "the first \"Fertig!\", closed with Enter from the main window after its access keys, a digit and its close button"
 app_running || ended "when the first \"Fertig!\" closed"
@@ -409,8 +409,23 @@ kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 APP_PID=
 
+# The compositor may still move a window it has just shown, so that a click misses its
+# close button: the click is tried again, while the window is shown, until the program
+# has ended.
 start_native
 find_main "the main window, started again"
-click_main 421 -16 # close
+for _ in $(seq 20); do
+    corner=$("$XPROBE" squares "$screen" 34 2>/dev/null || true)
+    if [ -n "$corner" ] && [ "$(wc -l <<<"$corner")" = 1 ]; then
+        read -r x y <<<"$corner"
+        main_x=$((x - 8))
+        main_y=$((y - 8))
+        click_main 421 -16 # close
+    fi
+    for _ in $(seq 40); do
+        app_running || break 2
+        sleep 0.05
+    done
+done
 wait_app_exit
 echo "wayland under $COMPOSITOR: passed"
