@@ -427,5 +427,9 @@ for _ in $(seq 20); do
         sleep 0.05
     done
 done
-wait_app_exit
+app_running && fail "the close button did not end the program"
+status=0
+wait "$APP_PID" || status=$?
+APP_PID=
+[ "$status" = 0 ] || fail "the program exited with status $status: $(program_messages)"
 echo "wayland under $COMPOSITOR: passed"
