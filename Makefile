@@ -10,9 +10,10 @@ CMAKE_FLAGS += -DTRIBOLO_WERROR=ON
 endif
 
 # Building the game (dpkg-dev for Debian's hardening flags, the X11 headers for the window
-# frame on an X server) and running it (the fonts its windows are drawn with).
+# frame on an X server, libdbus for asking the screen reader's buses with a time limit) and
+# running it (the fonts its windows are drawn with).
 RUN_PACKAGES := cmake make g++ pkg-config qt6-base-dev dpkg-dev libx11-dev libxcb1-dev \
-	fonts-liberation2 fonts-dejavu-core
+	libdbus-1-dev fonts-liberation2 fonts-dejavu-core
 # The Debian package: CPack finds the libraries to depend on with file and dpkg-shlibdeps.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) file
 # Every test tool besides.
@@ -38,6 +39,14 @@ TEST_PACKAGES += mutter kwin-x11 xfwm4 openbox xterm weston xwayland libgl1-mesa
 TEST_PACKAGES += orca speech-dispatcher
 # What a program draws into its window, as the X server sees it (xprobe repaints).
 TEST_PACKAGES += libxdamage-dev
+# Keys as a keyboard sends them, through XTest (xprobe keys), on the layouts that
+# setxkbmap sets, with the auto-repeat that xset sets; two monitors on one X server
+# (xrandr --setmonitor, also of x11-xserver-utils).
+TEST_PACKAGES += libxtst-dev x11-xkb-utils x11-xserver-utils
+# Desktops' settings (e2e settings): GNOME's dark palette through Qt's GTK platform theme,
+# the Adwaita styles, qt6ct, Xft.dpi through xrdb (x11-xserver-utils), and Nimbus Sans for
+# a fontconfig without Liberation Sans, whose fonts fc-list lists.
+TEST_PACKAGES += qt6-gtk-platformtheme adwaita-qt6 qt6ct fonts-urw-base35 fontconfig
 
 .PHONY: run test bench deps deps-run deps-package game build clean
 

@@ -8,9 +8,6 @@
 #   bench/speech_lag.sh path/to/tribolo
 set -euo pipefail
 TRIBOLO=$(realpath "${1:?usage: speech_lag.sh path/to/tribolo}")
-if [ -z "${TRIBOLO_TEST_SESSION:-}" ]; then
-    TRIBOLO_TEST_SESSION=1 exec dbus-run-session -- "$BASH" "$0" "$@"
-fi
 source "$(dirname "$0")/../tests/e2e/orca_lib.sh"
 
 start_app "$TRIBOLO"

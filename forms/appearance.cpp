@@ -15,6 +15,16 @@ void ShowProgramPicture(PictureBox* box) {
     box->setAccessibleName(QStringLiteral("Tribolo"));
 }
 
+QFont WindowFont() {
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    // Every property its own, so that none of a font the desktop gives the program later,
+    // such as its weight, comes through.
+    font.setWeight(QFont::Normal);
+    font.setStyle(QFont::StyleNormal);
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
 QFont TitleFont() {
     QFont font(QStringLiteral("MS Sans Serif"), 18);
     font.setBold(true);

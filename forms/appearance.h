@@ -18,6 +18,9 @@ QIcon MoveNot();
 // names after the program.
 void ShowProgramPicture(PictureBox* box);
 
+// The font of each window, which its buttons and other texts use: the window's own, so
+// that the font a platform theme or the user's settings give the program cuts no text.
+QFont WindowFont();
 // Titles, status line and result text.
 QFont TitleFont();
 // The marks on the board.

@@ -6,6 +6,7 @@
 frmFinished::frmFinished()
     : Form(Kind::Dependent, QStringLiteral("Fertig!"), 3255, 4890, 6525, 1665) {
     setWindowIcon(Appearance::ProgramPicture());
+    setFont(Appearance::WindowFont());
 
     lblTitle = NewLabel(240, 120, 4575, 495, QStringLiteral("S Schpiil isch fertig"));
     lblTitle->setAlignment(Qt::AlignCenter);

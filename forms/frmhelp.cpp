@@ -34,6 +34,7 @@ constexpr std::array<RuleLine, 10> RuleLines{{
 frmHelp::frmHelp()
     : Form(Kind::Dependent, QStringLiteral("Tribolo Regle"), 7275, 1575, 6540, 6030) {
     setWindowIcon(Appearance::ProgramPicture());
+    setFont(Appearance::WindowFont());
 
     lblTitle = NewLabel(720, 120, 3975, 495, QStringLiteral("Tribolo Regle"));
     lblTitle->setAlignment(Qt::AlignCenter);

@@ -44,6 +44,7 @@ QString ResultText() {
 
 frmMain::frmMain() : Form(Kind::Main, QStringLiteral("Tribolo"), 600, 1590, 6540, 6030) {
     setWindowIcon(Appearance::ProgramPicture());
+    setFont(Appearance::WindowFont());
     // Nothing on the window shows it, so a screen reader tells it.
     setAccessibleDescription(QStringLiteral("Mit de Taschte 1 bis 9 bsezzt me d Fälder i de "
                                             "Läsreiefolg, vo 1 obe links bis 9 unde rächts."));
@@ -110,15 +111,33 @@ void frmMain::Form_MouseMove() {
 }
 
 // The digits play the cells in reading order, 1 top left to 9 bottom right, on the main
-// row and on the keypad alike.
+// row and on the keypad alike, on every layout. A digit held down plays once: its
+// repeats would only beep at the cell it has just taken.
 bool frmMain::Form_KeyDown(QKeyEvent* event) {
-    const int key = event->key();
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier & ~Qt::ShiftModifier) == 0;
-    if (!plain || key < Qt::Key_1 || key > Qt::Key_9) {
+    const int digit = plain ? Platform::DigitKey(*event) : 0;
+    if (digit == 0) {
         return false;
     }
-    lblBoard_Click(key - Qt::Key_1);
+    if (!keyRepeats_.Repeated(*event)) {
+        lblBoard_Click(digit - 1);
+    }
     return true;
+}
+
+// The window sees the keys before its focused button does: the keypad's digits with Num
+// Lock off are arrows, which a button would take to move the focus to the next button.
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (Form::eventFilter(watched, event)) {
+        return true;
+    }
+    const bool control =
+        watched != this && watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched));
+    if (control && event->type() == QEvent::KeyRelease) {
+        keyRepeats_.Released(*static_cast<QKeyEvent*>(event));
+    }
+    return control && event->type() == QEvent::KeyPress &&
+           Form_KeyDown(static_cast<QKeyEvent*>(event));
 }
 
 // A disabled window takes no input, its close command included: while the automatic move

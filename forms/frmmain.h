@@ -2,6 +2,7 @@
 #pragma once
 
 #include "form.h"
+#include "keys.h"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,7 @@ protected:
     void Form_MouseMove() override;
     bool Form_QueryUnload() override;
     bool Form_KeyDown(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -41,4 +43,6 @@ private:
     void ShowBoard();
     void PlayAt(std::int16_t row, std::int16_t column);
     void SetInputEnabled(bool enabled);
+
+    Platform::KeyRepeats keyRepeats_;
 };

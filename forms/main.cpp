@@ -10,12 +10,13 @@ int main(int argc, char* argv[]) {
         return *status;
     }
     Platform::ChooseWindowSystem(argc, argv);
+    const QString namedStyle = Platform::NamedStyle(argc, argv);
     const std::unique_ptr<QApplication> app = Platform::OpenDisplay(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tribolo"));
     QApplication::setApplicationVersion(QStringLiteral(TRIBOLO_VERSION));
     // Ties the windows to the menu entry on desktops that match them by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("ch.tribolo.Tribolo"));
-    Platform::Initialize();
+    Platform::Initialize(namedStyle);
     frmMain::Use().show();
     return QApplication::exec();
 }

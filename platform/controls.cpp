@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "contrast.h"
+
 #include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,10 +10,15 @@
 namespace {
 
 // The focus mark of buttons and picture boxes: a dotted rectangle in the text colour,
-// drawn whenever the control has the focus, not only after a key has moved it there.
+// drawn whenever the control has the focus, not only after a key has moved it there. On a
+// ground of the control's own, such as the yellow of a picture box, a dark palette's light
+// text would vanish: there it is black or white.
 void DrawFocusRectangle(QWidget* control, QRect rectangle) {
     QPainter painter(control);
-    painter.setPen(QPen(control->palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    const QPalette& colours = control->palette();
+    const QColor ink = Platform::StandingOut(colours.color(QPalette::WindowText),
+                                             colours.color(control->backgroundRole()));
+    painter.setPen(QPen(ink, 1, Qt::DotLine));
     painter.drawRect(rectangle.adjusted(0, 0, -1, -1));
 }
 
@@ -113,8 +120,17 @@ void PictureBox::SetBackColor(const QColor& color) {
     setAutoFillBackground(true);
 }
 
-void PictureBox::paintEvent(QPaintEvent* event) {
-    QLabel::paintEvent(event);
+// Drawn in device pixels, each pixel of the picture a block of them: scaled smoothly for
+// a screen of 1.25 or 1.5 device pixels to the pixel, a 16-colour picture would blur.
+void PictureBox::paintEvent(QPaintEvent*) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = pixmap().size();
+    if (!size.isEmpty()) {
+        QPixmap shown = QPixmap::fromImage(
+            pixmap().toImage().scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        shown.setDevicePixelRatio(ratio);
+        QPainter(this).drawPixmap(contentsRect().topLeft(), shown);
+    }
     if (hasFocus()) {
         DrawFocusRectangle(this, rect());
     }

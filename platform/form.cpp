@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "placement.h"
 #include "userinput.h"
 #include "waylandwindow.h"
 #include "x11frame.h"
@@ -63,8 +64,8 @@ Form::Form(Kind kind, const QString& caption, int left, int top, int width, int 
                            Qt::WindowCloseButtonHint),
       kind_(kind) {
     setWindowTitle(caption);
-    setGeometry(Platform::Twips(left), Platform::Twips(top), Platform::Twips(width),
-                Platform::Twips(height));
+    setGeometry(Platform::OpeningGeometry(QRect(Platform::Twips(left), Platform::Twips(top),
+                                                Platform::Twips(width), Platform::Twips(height))));
     setFixedSize(Platform::Twips(width), Platform::Twips(height));
     setMouseTracking(true);
 }

@@ -1,10 +1,13 @@
-// What the program as a whole takes from the platform: its fonts, style and quitting
+// What the program as a whole takes from the platform: its font substitutes, style and quitting
 // rule, and the processing of pending events. The single services have files of their
-// own: startup.h (the command line and the display), form.h (windows), x11frame.h (their
-// fixed dialog frame on an X server), controls.h (cell labels and picture boxes),
-// accessibility.h (what screen readers find of them), pointer.h (the screen-wide mouse
-// pointer) and beep.h.
+// own: startup.h (the command line and the display), form.h (windows), placement.h (where
+// they open), x11frame.h (their fixed dialog frame on an X server), controls.h (cell labels
+// and picture boxes), accessibility.h (what screen readers find of them), atspibus.h (the
+// buses a screen reader reaches them through), pointer.h (the screen-wide mouse pointer)
+// and beep.h.
 #pragma once
+
+#include <QString>
 
 namespace Platform {
 
@@ -13,10 +16,16 @@ namespace Platform {
 // front and the beep sounds; a platform the user names (QT_QPA_PLATFORM, -platform) wins.
 void ChooseWindowSystem(int argc, char* argv[]);
 
-// Fonts, style and quitting rule of the program; called once after QApplication exists.
-void Initialize();
+// The style the user names, read before QApplication takes it off the command line: the
+// last -style NAME or -style=NAME, else QT_STYLE_OVERRIDE; empty when there is none.
+QString NamedStyle(int argc, char* argv[]);
 
-// Handles every queued window event before it returns.
+// Font substitutes, style and quitting rule of the program; called once after QApplication
+// exists. A style named that Qt has is kept, else the program is drawn in Fusion.
+void Initialize(const QString& namedStyle = QString());
+
+// Handles every queued window event before it returns, on an X server also those that it
+// had queued for the program and Qt had not yet read (x11queue.h).
 void DoEvents();
 
 } // namespace Platform

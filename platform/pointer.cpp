@@ -1,7 +1,11 @@
 #include "pointer.h"
 
+#include "contrast.h"
+
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
 #include <QPixmap>
 
 namespace Platform {
@@ -11,12 +15,31 @@ namespace {
 int pointerMode = PointerDefault;
 QIcon pointerIcon;
 
+// The 32-pixel image, each of its pixels a block of device pixels, so that it keeps its
+// size beside what it points at and stays crisp; its ink, black in the pictures, white
+// where the window's surface is too dark for black, as a system pointer stays visible.
 QCursor CustomCursor() {
-    const QPixmap image = pointerIcon.pixmap(QSize(32, 32), 1.0);
-    if (image.isNull()) {
+    const QPixmap picture = pointerIcon.pixmap(QSize(32, 32), 1.0);
+    if (picture.isNull()) {
         return QCursor(Qt::ArrowCursor);
     }
-    return QCursor(image, image.width() / 2, image.height() / 2);
+    QImage image = picture.toImage()
+                       .scaled(picture.size() * qGuiApp->devicePixelRatio(), Qt::IgnoreAspectRatio,
+                               Qt::FastTransformation)
+                       .convertToFormat(QImage::Format_ARGB32);
+    const QColor surface = QGuiApplication::palette().color(QPalette::Window);
+    const QColor ink = Platform::StandingOut(Qt::black, surface);
+    if (ink != Qt::black) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) != 0 && qGray(pixel) < 128) {
+                    image.setPixel(x, y, qRgba(ink.red(), ink.green(), ink.blue(), qAlpha(pixel)));
+                }
+            }
+        }
+    }
+    return QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2);
 }
 
 // Qt keeps a stack of override cursors; the pointer holds at most one entry of it.

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -102,47 +103,72 @@ std::optional<int> CommandLine(int argc, char* argv[]) {
     return std::nullopt;
 }
 
+// A resource that the system refused comes first, as the later failures come from it; then
+// the display; then the platform plugin.
+std::string StartFailure(const std::vector<QtMessage>& said) {
+    QString plugin;
+    bool missing = false;
+    bool display = false;
+    bool memory = false;
+    bool files = false;
+    for (const QtMessage& message : said) {
+        const QString& text = message.text;
+        memory = memory || text.contains(QLatin1String("Cannot allocate memory"));
+        files = files || text.contains(QLatin1String("Too many open files"));
+        display = display || text.startsWith(QLatin1String("could not connect to display")) ||
+                  text.startsWith(QLatin1String("Failed to create wl_display"));
+        // The platform plugin is named in Qt's last words about them.
+        if (message.category == "qt.qpa.plugin") {
+            const QRegularExpressionMatch quoted =
+                QRegularExpression(QStringLiteral("\"([^\"]+)\"")).match(text);
+            if (quoted.hasMatch()) {
+                plugin = quoted.captured(1);
+                missing = text.contains(QLatin1String("Could not find"));
+            }
+        }
+    }
+    const std::string platform =
+        plugin.isEmpty() ? "Qt" : "the Qt platform \"" + plugin.toStdString() + "\"";
+    if (memory) {
+        return "too little memory to start " + platform;
+    }
+    if (files) {
+        return "too many open files to start " + platform;
+    }
+    if (display) {
+        return plugin.isEmpty() ? "cannot open a display"
+                                : "cannot open a display with " + platform;
+    }
+    if (missing) {
+        return "no Qt platform plugin \"" + plugin.toStdString() + "\"";
+    }
+    return platform + " failed to start";
+}
+
 namespace {
 
 // What Qt says while it connects to the display, held back until it is known whether it
 // can: a failure is told in one line of our own, else Qt's messages follow as they came.
 struct HeldMessage {
     QtMsgType type;
-    std::string category;
-    QString text;
+    QtMessage message;
 };
 std::mutex heldMutex;
 std::vector<HeldMessage> held;
 
 [[noreturn]] void NoDisplay() {
-    // Qt names the platform plugin in its last words about them.
-    QString plugin;
-    bool unknown = false;
+    std::vector<QtMessage> said;
     for (const HeldMessage& message : held) {
-        if (message.category == "qt.qpa.plugin") {
-            const QRegularExpressionMatch quoted =
-                QRegularExpression(QStringLiteral("\"([^\"]+)\"")).match(message.text);
-            if (quoted.hasMatch()) {
-                plugin = quoted.captured(1);
-                unknown = message.text.contains(QStringLiteral("Could not find"));
-            }
-        }
+        said.push_back(message.message);
     }
-    if (plugin.isEmpty()) {
-        std::fputs("tribolo: cannot open a display\n", stderr);
-    } else if (unknown) {
-        std::fprintf(stderr, "tribolo: no Qt platform plugin \"%s\"\n", qPrintable(plugin));
-    } else {
-        std::fprintf(stderr, "tribolo: cannot open a display with the Qt platform \"%s\"\n",
-                     qPrintable(plugin));
-    }
+    std::fprintf(stderr, "tribolo: %s\n", StartFailure(said).c_str());
     // Nothing else runs: the application is half made, and its destructors must not.
     std::_Exit(1);
 }
 
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     const std::lock_guard lock(heldMutex);
-    held.push_back({type, context.category != nullptr ? context.category : "", text});
+    held.push_back({type, {context.category != nullptr ? context.category : "", text}});
     if (type == QtFatalMsg) {
         NoDisplay();
     }
@@ -151,13 +177,16 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 } // namespace
 
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char* argv[]) {
+    // Warnings go to stderr for as long as the game runs; a reader of it that has gone must
+    // not end the game.
+    std::signal(SIGPIPE, SIG_IGN);
     const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
     const std::lock_guard lock(heldMutex);
     for (const HeldMessage& message : held) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
-        qt_message_output(message.type, context, message.text);
+        const QMessageLogContext context(nullptr, 0, nullptr, message.message.category.c_str());
+        qt_message_output(message.type, context, message.message.text);
     }
     held.clear();
     return app;

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -15,8 +17,20 @@ namespace Platform {
 // when the program is to end here, before it needs a display.
 std::optional<int> CommandLine(int argc, char* argv[]);
 
-// The application with its connection to the display. Without a display, or without the
-// platform plugin asked for, ends the program with exit status 1 and one line on stderr.
+// One message of Qt's: its category and its text.
+struct QtMessage {
+    std::string category;
+    QString text;
+};
+
+// Why Qt could not start, told from what it said meanwhile: the cause that Qt gives, and
+// never a guess. The line on stderr after "tribolo: ".
+std::string StartFailure(const std::vector<QtMessage>& said);
+
+// The application with its connection to the display. Where Qt cannot start, ends the
+// program with exit status 1 and one line on stderr naming the cause that Qt gives: too
+// little memory, too many open files, no display, no such platform plugin. A stderr whose
+// reader has gone no longer ends the program from then on.
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char* argv[]);
 
 } // namespace Platform

@@ -1,12 +1,13 @@
 #!/bin/bash
 # What a screen reader finds of the real program on a real accessibility bus (AT-SPI), in
 # a desktop session of the test's own: the windows as frames and the result dialog as an
-# alert, each with its texts, and the status line as the main window's status bar; the
-# mark of every cell, after a click and an automatic move and after a new game; and what
-# a listening reader is told: of a click, an automatic move and a new game exactly the
-# changes of the cells and of the status line and each as a notification of the status
-# bar, no event more; no change of an enabled state from the busy mode, and the opening
-# of the dialog.
+# alert, each window's whole tree with its texts, and the status line as the main window's
+# status bar; no showing object that the windows do not show; the mark of every cell,
+# after a click and an automatic move and after a new game; and what a listening reader is
+# told: of a click, an automatic move and a new game exactly the changes of the cells and
+# of the status line and each as a notification of the status bar, no event more; no
+# change of an enabled state from the busy mode; every move of a won game, the last one
+# before the dialog opens, and the opening of the dialog.
 set -euo pipefail
 TRIBOLO=$1
 # The session bus of the desktop session; it ends with the test.
@@ -75,17 +76,27 @@ read_until() { # what is awaited, check command...
 has_line() { grep -qFx -- "$1" "$E2E_TMP/tree"; }
 lacks_line() { ! has_line "$1"; }
 
-# The children of the window with this line, one level below it.
-window_children() {
-    awk -v window="$1" '$0 == window { inside = 1; next }
-        inside && /^    [^ ]/ { sub(/^    /, ""); print; next }
-        inside && !/^     / { inside = 0 }' "$E2E_TMP/tree"
+# Everything the reader finds in the window with this line, indented by depth below it.
+window_tree() {
+    awk -v window="$1" '$0 == window { inside = 1; depth = match($0, /[^ ]/); next }
+        inside && match($0, /[^ ]/) > depth { print substr($0, depth + 2); next }
+        inside { inside = 0 }' "$E2E_TMP/tree"
 }
 
-# The children of the window with this line read exactly as standard input says.
+# The window with this line reads exactly as standard input says, its children and
+# everything in them.
 expect_children() {
-    window_children "$1" >"$E2E_TMP/children"
-    diff -u - "$E2E_TMP/children" || fail "$2 reads otherwise"
+    window_tree "$1" >"$E2E_TMP/children"
+    diff -u - "$E2E_TMP/children" || fail "$2 reads otherwise (- expected, + read)"
+}
+
+# The reader finds no showing object that the windows do not show: each lies on the screen
+# within its window.
+expect_all_seen() { # when
+    "${READER[@]}" unseen "$APP_PID" >"$E2E_TMP/unseen" 2>"$E2E_TMP/reader.log" ||
+        fail "$1: the reader found no program: $(cat "$E2E_TMP/reader.log")"
+    [ ! -s "$E2E_TMP/unseen" ] ||
+        fail "$1: the reader finds what the windows do not show:"$'\n'"$(cat "$E2E_TMP/unseen")"
 }
 
 # The board as the reader finds it: nine characters in reading order, X, O or "." for a
@@ -216,6 +227,7 @@ mark_events
 move_events 5 X "Schpiler O isch am Zuug" | expect_events_since "$begin" "the click on cell 5"
 wait_cell_event 5
 wait_event 'object:state-changed:showing notification "Fäld 5, i de Mitti: X. Schpiler O isch am Zuug" in "Schpiler O isch am Zuug"'
+expect_all_seen "after the click on cell 5"
 from_now_on
 mark_events
 begin=$MARKS_WRITTEN
@@ -274,19 +286,42 @@ label "Chrüzli und Ringli für zwee Schpiler; de Computer verlüürt nie." ""
 label "Gmacht vom Tribolo-Projekt." ""
 image "Tribolo" ""
 EOF
+expect_all_seen "with the rules window up"
 focus_window "$help"
 xdotool key Return
 wait_window_gone 'Tribolo Regle'
 read_until "the closed rules window stays on the bus" lacks_line '  frame "Tribolo Regle" ""'
 
-# X wins with the digit keys; the reader is told of the last cell and of the status line,
-# and the result dialog opens as an alert holding the result; the reader is told when it
-# becomes the active window, as a screen reader announces it.
+# What the reader finds in the main window with status line $1 and the board $2, nine
+# characters in reading order, X, O or "." for an empty cell.
+main_window_reads() {
+    local cell mark
+    printf '%s\n' 'image "Tribolo" ""' 'label "Tribolo" ""' "status bar \"$1\" \"\""
+    for cell in 1 2 3 4 5 6 7 8 9; do
+        mark=${2:cell-1:1}
+        [ "$mark" != . ] || mark=läär
+        echo "label \"Fäld $cell, ${PLACES[$cell]}: $mark\" \"\""
+    done
+    printf 'push button "%s" ""\n' "Automatische Zuug" "Nöis Schpiil" Regle Tschau
+}
+
+# X wins with the digit keys; the reader is told of each move as before, the last one
+# included, and of it before the result dialog opens as an alert holding the result; the
+# reader is told when it becomes the active window, as a screen reader announces it. The
+# whole tree reads as the windows show it.
 from_now_on
 focus_window "$main"
-for key in 1 4 2 5 3; do
+mark_events
+begin=$MARKS_WRITTEN
+# The listener reads a name when it writes the event, so each key waits for the move before.
+mark=X
+status="Schpiler O isch am Zuug"
+for key in 1 4 2 5; do
     xdotool key "$key"
+    wait_event "object:state-changed:showing notification \"Fäld $key, ${PLACES[$key]}: $mark. $status\" in \"$status\""
+    if [ "$mark" = X ]; then mark=O status="Schpiler X isch am Zuug"; else mark=X status="Schpiler O isch am Zuug"; fi
 done
+xdotool key 3
 dialog=$(wait_window 'Fertig!')
 read_until "no result dialog on the bus" has_line '  alert "Fertig!" ""'
 expect_children '  alert "Fertig!" ""' "the result dialog" <<'EOF'
@@ -299,8 +334,27 @@ wait_event 'window:activate alert "Fertig!" in "Tribolo"'
 read_until "the board under the dialog reads otherwise" board_is 'XXXOO\.{4}'
 wait_cell_event 3
 wait_event 'object:property-change:accessible-name status bar "Schpiler X hät gunne!" in "Tribolo"'
+main_window_reads "Schpiler X hät gunne!" XXXOO.... |
+    expect_children "$MAIN_FRAME" "the main window under the result dialog"
+expect_all_seen "with the result dialog up"
+mark_events
+{
+    move_events 1 X "Schpiler O isch am Zuug"
+    move_events 4 O "Schpiler X isch am Zuug"
+    move_events 2 X "Schpiler O isch am Zuug"
+    move_events 5 O "Schpiler X isch am Zuug"
+    move_events 3 X "Schpiler X hät gunne!"
+    echo 'object:state-changed:showing alert "Fertig!" in "Tribolo"'
+} | diff -u - <(sed -n "/^mark $begin\$/,/^mark $MARKS_WRITTEN\$/p" "$E2E_TMP/events" |
+    grep -E '^object:property-change:accessible-name (status bar|label "Fäld|notification)|^object:state-changed:showing (notification|alert)') ||
+    fail "the winning game: the reader was told of its moves and the dialog otherwise (- expected, + told)"
 close_result_dialog "$dialog"
 read_until "the closed dialog stays on the bus" lacks_line '  alert "Fertig!" ""'
 
-quit_with_escape "$main"
+# A click on "Tschau" ends the program. Qt's accessibility bridge holds a copy of each key
+# until the registry has answered for it and frees none still waiting when the program ends,
+# which LeakSanitizer reports in the sanitizer build; the keys that end it are tested
+# without a reader.
+click_in "$main" 380 368 # the centre of "Tschau"
+wait_app_exit
 echo "accessibility: passed"

@@ -1,12 +1,18 @@
 #!/usr/bin/python3
 """A screen reader's view of the game, read from the AT-SPI accessibility bus.
 
-  atspi_reader.py enable          waits for the session's accessibility bus launcher and
+  atspi_reader.py enable [SECONDS]
+                                  waits for the session's accessibility bus launcher and
                                   tells it, as a screen reader does when it starts, that
-                                  one is running
+                                  one is running; gives up after SECONDS (200)
   atspi_reader.py tree PID        prints what a reader finds of the program with this
                                   process id: one line per showing object, indented by
                                   depth, as  role "name" "description"
+  atspi_reader.py unseen PID        prints each showing object of the program with this
+                                  process id that its window does not show: one with no
+                                  area on the screen, or reaching out of its window's, as
+                                  role "name" at x,y width x height in "window"
+                                  (a window of no area without "in")
   atspi_reader.py listen FILE [MARKS]
                                   appends every event that a reader is told of (of objects,
                                   windows, focus and documents) to FILE, one per line as
@@ -32,14 +38,14 @@ from gi.repository import Atspi, Gio, GLib  # noqa: E402
 Atspi.set_timeout(200000, 200000)
 
 
-def call(bus, name, path, interface, method, arguments, reply=None):
+def call(bus, name, path, interface, method, arguments, reply=None, seconds=200):
     return bus.call_sync(name, path, interface, method, arguments, reply,
-                         Gio.DBusCallFlags.NONE, 200000, None)
+                         Gio.DBusCallFlags.NONE, max(1, int(seconds * 1000)), None)
 
 
-def enable():
+def enable(seconds):
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    deadline = time.monotonic() + 200
+    deadline = time.monotonic() + seconds
     # Asking before the launcher owns its name would have the session start another one.
     while not call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                    "NameHasOwner", GLib.Variant("(s)", ("org.a11y.Bus",)),
@@ -48,9 +54,14 @@ def enable():
             print("no accessibility bus launcher in the session", file=sys.stderr)
             return 1
         time.sleep(0.05)
-    call(bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-         GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
-                                GLib.Variant("b", True))))
+    try:
+        call(bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+             GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
+                                    GLib.Variant("b", True))),
+             seconds=deadline - time.monotonic())
+    except GLib.Error as error:
+        print(f"the accessibility bus launcher did not answer: {error.message}", file=sys.stderr)
+        return 1
     return 0
 
 
@@ -85,6 +96,45 @@ def tree(pid):
     if app is None:
         return 1  # not on the bus (yet)
     print_tree(app, 0)
+    return 0
+
+
+def area(node):
+    extents = node.get_extents(Atspi.CoordType.SCREEN)
+    return extents.x, extents.y, extents.width, extents.height
+
+
+def inside(inner, outer):
+    x, y, width, height = inner
+    left, top, outer_width, outer_height = outer
+    return (width > 0 and height > 0 and left <= x and top <= y
+            and x + width <= left + outer_width and y + height <= top + outer_height)
+
+
+def print_unseen(node, window, window_area):
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None or not showing(child):
+            continue
+        x, y, width, height = area(child)
+        if not inside((x, y, width, height), window_area):
+            print(child.get_role_name(), quoted(child.get_name()),
+                  f"at {x},{y} {width} x {height} in", quoted(window.get_name()))
+        print_unseen(child, window, window_area)
+
+
+def unseen(pid):
+    app = application(pid)
+    if app is None:
+        return 1
+    for i in range(app.get_child_count()):
+        window = app.get_child_at_index(i)
+        if window is not None and showing(window):
+            window_area = area(window)
+            if not inside(window_area, window_area):
+                print(window.get_role_name(), quoted(window.get_name()),
+                      "at {},{} {} x {}".format(*window_area))
+            print_unseen(window, window, window_area)
     return 0
 
 
@@ -144,10 +194,12 @@ def listen(path, marks):
 
 def main(argv):
     sys.stdout.reconfigure(encoding="utf-8")
-    if argv[1:2] == ["enable"]:
-        return enable()
+    if argv[1:2] == ["enable"] and len(argv) in (2, 3):
+        return enable(float(argv[2]) if len(argv) == 3 else 200)
     if argv[1:2] == ["tree"] and len(argv) == 3:
         return tree(int(argv[2]))
+    if argv[1:2] == ["unseen"] and len(argv) == 3:
+        return unseen(int(argv[2]))
     if argv[1:2] == ["listen"] and len(argv) in (3, 4):
         listen(argv[2], argv[3] if len(argv) == 4 else None)
         return 0

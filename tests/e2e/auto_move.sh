@@ -6,20 +6,18 @@ source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
 XPROBE=$2
 
-start_xvfb
-start_app "$TRIBOLO"
-main=$(wait_window Tribolo)
+start_game "$TRIBOLO"
 
 # Each press plays one move: its mark shows, or with the last one the result dialog.
 presses=0
 marks=.........
 while ! dialog_up && ! game_over "$marks"; do
-    focus_window "$main"
+    focus_window "$MAIN"
     xdotool key alt+a
     presses=$((presses + 1))
     for _ in $(seq "$E2E_WAIT_STEPS"); do
         dialog_up && break
-        marks=$(board "$main" 2>/dev/null || true)
+        marks=$(board "$MAIN" 2>/dev/null || true)
         [ "$(marks_in "$marks")" -ge "$presses" ] && break
         sleep 0.05
     done
@@ -28,9 +26,9 @@ while ! dialog_up && ! game_over "$marks"; do
 done
 dialog=$(wait_window 'Fertig!')
 close_result_dialog "$dialog"
-final=$(board "$main")
+final=$(board "$MAIN")
 game_over "$final" || fail "the result dialog came on the running game \"$final\""
 [ "$(marks_in "$final")" -ge 8 ] || fail "the computer ended the game after $(marks_in "$final") moves"
 
-quit_with_escape "$main"
+quit_with_escape "$MAIN"
 echo "automatic moves: passed, the game \"$final\""

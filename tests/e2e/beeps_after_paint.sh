@@ -6,17 +6,15 @@ source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
 XPROBE=$2
 
-start_xvfb
-start_app "$TRIBOLO"
-main=$(wait_window Tribolo)
+start_game "$TRIBOLO"
 
 # X takes cells 0 and 1, O cells 3 and 4; X's move on cell 2 wins the top row.
 for cell in 0 3 1 4; do
-    click_cell "$main" "$cell"
+    click_cell "$MAIN" "$cell"
 done
 status_line=8,48,313,33
 : >"$E2E_TMP/probe.log"
-"$XPROBE" paint-at-bell "$main" "$status_line" "$(cell_area 2)" "$(cell_area 0)" \
+"$XPROBE" paint-at-bell "$MAIN" "$status_line" "$(cell_area 2)" "$(cell_area 0)" \
     "$(cell_area 1)" "$(cell_area 3)" "$(cell_area 4)" >"$E2E_TMP/probe.log" 2>&1 &
 probe=$!
 for _ in $(seq "$E2E_WAIT_STEPS"); do
@@ -25,10 +23,10 @@ for _ in $(seq "$E2E_WAIT_STEPS"); do
     sleep 0.05
 done
 grep -q '^listening$' "$E2E_TMP/probe.log" || fail "the probe did not start: $(cat "$E2E_TMP/probe.log")"
-click_cell "$main" 2
+click_cell "$MAIN" 2
 wait "$probe" || fail "$(tail -n1 "$E2E_TMP/probe.log")"
 
 dialog=$(wait_window 'Fertig!')
 close_result_dialog "$dialog"
-quit_with_escape "$main"
+quit_with_escape "$MAIN"
 echo "beeps after the paint: $(tail -n1 "$E2E_TMP/probe.log")"

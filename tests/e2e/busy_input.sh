@@ -11,16 +11,14 @@ source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
 XPROBE=$2
 
-start_xvfb
-start_app "$TRIBOLO"
-main=$(wait_window Tribolo)
-focus_window "$main"
-start_bell_watch
+# With a third argument, the library of xpieces.cpp, the program reads its X connection in
+# pieces with a pause between them, as on a busy machine: the input below comes in two.
+LD_PRELOAD=${3:-} start_game "$TRIBOLO" keyboard bells
 
-click_cell "$main" 0
-wait_board "$main" X........
+click_cell "$MAIN" 0
+wait_board "$MAIN" X........
 # Pictures that take in the title or "Tschau", in pixels of the window.
-"$XPROBE" repaints "$main" 48 8 273 25 328 352 105 33 >"$E2E_TMP/repaints" 2>&1 &
+"$XPROBE" repaints "$MAIN" 48 8 273 25 328 352 105 33 >"$E2E_TMP/repaints" 2>&1 &
 REPAINT_PID=$!
 for _ in $(seq "$E2E_WAIT_STEPS"); do
     grep -qx ready "$E2E_TMP/repaints" && break
@@ -28,7 +26,7 @@ for _ in $(seq "$E2E_WAIT_STEPS"); do
 done
 grep -qx ready "$E2E_TMP/repaints" || fail "the repaint watch did not start: $(cat "$E2E_TMP/repaints")"
 xdotool key alt+a # O's reply to a corner: the centre
-wait_board "$main" X...O....
+wait_board "$MAIN" X...O....
 kill -USR1 "$REPAINT_PID"
 for _ in $(seq "$E2E_WAIT_STEPS"); do
     grep -q '^count ' "$E2E_TMP/repaints" && break
@@ -45,12 +43,12 @@ drawn=$(sed -n 's/^count //p' "$E2E_TMP/repaints")
 # program before it goes on.
 kill -STOP "$APP_PID"
 xdotool key alt+a
-click_cell "$main" 8
-click_cell "$main" 2
+click_cell "$MAIN" 8
+click_cell "$MAIN" 2
 # "Nöis Schpiil", "Regle" and "Tschau", clicked and by their keys, and the keys of the board.
 for button in "4920 2160" "4920 4440" "4920 5280"; do
     read -r left top <<<"$button"
-    xdotool mousemove --sync --window "$main" $((left / 15 + 20)) $((top / 15 + 16)) click 1
+    xdotool mousemove --sync --window "$MAIN" $((left / 15 + 20)) $((top / 15 + 16)) click 1
 done
 xdotool key alt+n alt+r 9 Return Escape alt+t
 kill -CONT "$APP_PID"
@@ -58,7 +56,7 @@ kill -CONT "$APP_PID"
 # The computer's X is the one mark more; nothing else came of the input.
 seen=
 for _ in $(seq "$E2E_WAIT_STEPS"); do
-    seen=$(board "$main" 2>/dev/null || true)
+    seen=$(board "$MAIN" 2>/dev/null || true)
     [ "$(tr -cd XO <<<"$seen" | wc -c)" -ge 3 ] && break
     app_running || fail "the program ended: $(cat "$E2E_TMP/app.log")"
     sleep 0.05
@@ -72,10 +70,10 @@ xdotool search --onlyvisible --name '^Tribolo Regle$' >/dev/null 2>&1 &&
 # The program goes on as before: O's click is played, and no bell has rung.
 free=1
 [ "${seen:1:1}" = . ] || free=3
-click_cell "$main" "$free"
+click_cell "$MAIN" "$free"
 expected=${seen:0:free}O${seen:free+1}
-wait_board "$main" "$expected"
+wait_board "$MAIN" "$expected"
 expect_bells 0 "after input during the choice"
 
-quit_with_escape "$main"
+quit_with_escape "$MAIN"
 echo "busy input: passed"

@@ -18,6 +18,7 @@ source "$(dirname "$0")/lib.sh"
 run_in_private_session "$@"
 # A window manager and a terminal start slowly on two busy cores.
 E2E_WAIT_STEPS=1200
+fail_after 240
 
 start_desktop_xvfb
 start_window_manager "$WM"

@@ -8,19 +8,15 @@ source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
 XPROBE=$2
 
+start_game "$TRIBOLO" keyboard
 
-start_xvfb
-start_app "$TRIBOLO"
-main=$(wait_window Tribolo)
-focus_window "$main"
-
-xdotool mousemove --sync --window "$main" 380 104 click 1 # the button's centre
+xdotool mousemove --sync --window "$MAIN" 380 104 click 1 # the button's centre
 moves=0
 while :; do
     # The next mark, or the dialog, which may cover the board and, once up, stays.
     marks=
     for _ in $(seq "$E2E_WAIT_STEPS"); do
-        marks=$(board "$main" 2>/dev/null || true)
+        marks=$(board "$MAIN" 2>/dev/null || true)
         dialog_up && break
         [ "$(marks_in "$marks")" -gt "$moves" ] && break
         app_running || fail "the program ended after $moves moves"
@@ -35,14 +31,14 @@ done
 
 dialog=$(wait_window 'Fertig!')
 close_result_dialog "$dialog"
-final=$(board "$main")
+final=$(board "$MAIN")
 game_over "$final" || fail "the result dialog came on the running game \"$final\""
 [ "$(marks_in "$final")" -le $((moves + 1)) ] || fail "more than one move at the end: \"$final\""
 [ "$(marks_in "$final")" -ge 8 ] || fail "the computer lost: \"$final\""
 
-focus_window "$main"
+focus_window "$MAIN"
 xdotool key Return
-wait_board "$main" .........
+wait_board "$MAIN" .........
 app_running || fail "Enter after the game ended the program"
 xdotool search --onlyvisible --name '^Tribolo$' >/dev/null || fail "the main window is gone"
 

@@ -48,11 +48,17 @@ expect_xprop() {
 }
 
 # The first of the two windows in the stacking order, top first, is the first argument.
+# A raise of a managed window is a request to the window manager, which restacks the
+# windows when it comes to it.
 expect_above() {
     local order
-    order=$(xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ' |
-        grep -xE "$(printf '0x%x|0x%x' "$1" "$2")" | tr '\n' ' ')
-    [ "$order" = "$(printf '0x%x 0x%x ' "$1" "$2")" ] || fail "$3: stacking $order"
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        order=$(xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ' |
+            grep -xE "$(printf '0x%x|0x%x' "$1" "$2")" | tr '\n' ' ')
+        [ "$order" = "$(printf '0x%x 0x%x ' "$1" "$2")" ] && return 0
+        sleep 0.05
+    done
+    fail "$3: stacking $order"
 }
 
 wait_focus() {

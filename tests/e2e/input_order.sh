@@ -8,42 +8,38 @@ source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
 XPROBE=$2
 
-start_xvfb
-start_app "$TRIBOLO"
-main=$(wait_window Tribolo)
-start_bell_watch
-focus_window "$main"
+start_game "$TRIBOLO" bells keyboard
 
-click_cell "$main" 0
-click_cell "$main" 4
-wait_board "$main" X...O....
-xdotool key alt+n mousemove --sync --window "$main" "$(cell_x 8)" "$(cell_y 8)" click 1
-wait_board "$main" ........X
+click_cell "$MAIN" 0
+click_cell "$MAIN" 4
+wait_board "$MAIN" X...O....
+xdotool key alt+n mousemove --sync --window "$MAIN" "$(cell_x 8)" "$(cell_y 8)" click 1
+wait_board "$MAIN" ........X
 expect_bells 0 "after a new game and a move"
 
-xdotool mousemove --sync --window "$main" "$(cell_x 4)" "$(cell_y 4)" click --repeat 2 --delay 80 1
-wait_board "$main" ....O...X
-click_cell "$main" 0 # shows that the double click has been handled
-wait_board "$main" X...O...X
+xdotool mousemove --sync --window "$MAIN" "$(cell_x 4)" "$(cell_y 4)" click --repeat 2 --delay 80 1
+wait_board "$MAIN" ....O...X
+click_cell "$MAIN" 0 # shows that the double click has been handled
+wait_board "$MAIN" X...O...X
 expect_bells 0 "after a double click on a free cell"
 
-click_cell "$main" 4 # occupied
-click_cell "$main" 2
-wait_board "$main" X.O.O...X
+click_cell "$MAIN" 4 # occupied
+click_cell "$MAIN" 2
+wait_board "$MAIN" X.O.O...X
 expect_bells 1 "after a click on an occupied cell"
 
-click_cell "$main" 6
-click_cell "$main" 1
-click_cell "$main" 3 # X holds the left column
+click_cell "$MAIN" 6
+click_cell "$MAIN" 1
+click_cell "$MAIN" 3 # X holds the left column
 dialog=$(wait_window 'Fertig!')
 expect_bells 4 "when the result dialog has come up"
 close_result_dialog "$dialog"
-wait_board "$main" XOOXO.X.X
+wait_board "$MAIN" XOOXO.X.X
 
-focus_window "$main"
-click_cell "$main" 5 # after the end of the game
+focus_window "$MAIN"
+click_cell "$MAIN" 5 # after the end of the game
 xdotool key alt+n
-wait_board "$main" .........
+wait_board "$MAIN" .........
 expect_bells 5 "after a click on a finished game"
 
 xdotool key Escape

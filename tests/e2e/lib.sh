@@ -9,10 +9,12 @@ E2E_WAIT_STEPS=4000
 XVFB_PID=
 APP_PID=
 BELL_PID=
+DEADLINE_PID=
 # Window managers, terminals and compositors that a test started.
 DESKTOP_PIDS=()
 
 e2e_cleanup() {
+    [ -n "$DEADLINE_PID" ] && kill "$DEADLINE_PID" 2>/dev/null || true
     [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
     [ -n "$BELL_PID" ] && kill "$BELL_PID" 2>/dev/null || true
     local pid
@@ -32,6 +34,36 @@ trap e2e_cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# Ends the test after $1 seconds with a message that names the step of the script it was
+# in, where the guards of its waits could add up to more than its time-out in CTest, which
+# ends a test without a word. A command that holds up the shell has 10 s more, then the
+# test's other processes are ended under it.
+fail_after() {
+    local shell=$$
+    trap "e2e_deadline $1 \"\$BASH_COMMAND\"" USR1
+    (
+        exec </dev/null >/dev/null 2>&1
+        trap 'kill "$timer" 2>/dev/null; exit 0' TERM
+        sleep "$1" &
+        timer=$!
+        wait "$timer"
+        kill -USR1 "$shell"
+        sleep 10 &
+        timer=$!
+        wait "$timer"
+        pkill -TERM -P "$shell"
+    ) &
+    DEADLINE_PID=$!
+}
+
+# The step is the outermost call of a function that was running, as the script writes it,
+# or else the script's own command.
+e2e_deadline() {
+    local last=$((${#FUNCNAME[@]} - 1)) step=$2
+    [ "$last" -lt 2 ] || step=$(sed -n "${BASH_LINENO[last - 1]}s/^ *//p" "${BASH_SOURCE[last]}")
+    fail "still waiting after $1 s, at: $step"
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; arguments go to Xvfb.
@@ -55,6 +87,24 @@ start_app() {
     APP_PID=$!
 }
 
+# The start of a test of the program $1 alone on an X server of its own: Xvfb, the program,
+# and its main window mapped, whose id goes into MAIN. Each further word asks for one more
+# step, in the order given: "keyboard" gives the main window the keyboard, "bells" starts
+# the bell watch (which needs XPROBE).
+start_game() {
+    local program=$1 step
+    shift
+    start_xvfb
+    start_app "$program"
+    MAIN=$(wait_window Tribolo)
+    for step in "$@"; do
+        case "$step" in
+        keyboard) focus_window "$MAIN" ;;
+        bells) start_bell_watch ;;
+        *) fail "start_game: no step \"$step\"" ;;
+        esac
+    done
+}
 
 # Prints the id of the mapped window with exactly this title.
 wait_window() {
@@ -129,6 +179,17 @@ close_result_dialog() {
     focus_window "$1"
     xdotool key Return
     wait_window_gone 'Fertig!'
+}
+
+# Escape leaves window $1, titled $2, open, and Enter then closes it; $3 names the window in
+# the message.
+escape_keeps_enter_closes() {
+    focus_window "$1"
+    xdotool key Escape
+    sleep 0.3
+    xdotool search --onlyvisible --name "^$2\$" >/dev/null || fail "Escape closed $3"
+    xdotool key Return
+    wait_window_gone "$2"
 }
 
 # Ends the program with Escape in the main window and checks its exit status.
@@ -271,9 +332,14 @@ start_terminal() {
     wait_window "$1"
 }
 
-# A click of the first button at a point of the screen, or of window $1.
-click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
-click_in() { xdotool mousemove --sync --window "$1" "$2" "$3" click 1; }
+# A click of the first button at a point of the screen, or of window $1. xdotool's --sync
+# waits for the pointer to leave the point where it was, 15 s long for a pointer that is
+# already at the point: it goes by the point beside it.
+click_at() { xdotool mousemove --sync $(($1 + 1)) "$2" mousemove --sync "$1" "$2" click 1; }
+click_in() {
+    xdotool mousemove --sync --window "$1" $(($2 + 1)) "$3" \
+        mousemove --sync --window "$1" "$2" "$3" click 1
+}
 
 wait_file() {
     for _ in $(seq "$E2E_WAIT_STEPS"); do
@@ -366,4 +432,17 @@ win_by_keys() {
     wait_window_gone 'Fertig!'
     wait_focus "$main" "the main window after $when"
     wait_board "$main" XXXOO....
+}
+
+# ---- A program that may take long to open its window
+
+# Prints the id of the mapped window with exactly this title, waiting for it with CTest's
+# time-out as the only limit; fails as soon as the program has ended.
+wait_app_window() {
+    local id
+    until id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) && [ -n "$id" ]; do
+        app_running || fail "the program ended before its window \"$1\" appeared: $(cat "$E2E_TMP/app.log")"
+        sleep 0.1
+    done
+    echo "$id"
 }

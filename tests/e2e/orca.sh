@@ -8,10 +8,6 @@
 # is announced again; the status-bar command reads the status line.
 set -euo pipefail
 TRIBOLO=$1
-# The session bus of the desktop session; it ends with the test.
-if [ -z "${TRIBOLO_TEST_SESSION:-}" ]; then
-    TRIBOLO_TEST_SESSION=1 exec dbus-run-session -- "$BASH" "$0" "$@"
-fi
 source "$(dirname "$0")/orca_lib.sh"
 
 start_app "$TRIBOLO"
@@ -28,14 +24,8 @@ hear "Fäld [1-9], [^:]+: O\\. Schpiler X isch am Zuug\\."
 # twice in a row; a pair that Orca takes for two single presses reads the title instead.
 for attempt in 1 2 3 4 5; do
     xdotool key KP_Insert+KP_Enter KP_Insert+KP_Enter
-    if (for _ in $(seq 200); do
-        said_since | grep -qx "Schpiler X isch am Zuug statusbar\\." && exit 0
-        sleep 0.05
-    done; exit 1); then
-        hear "Schpiler X isch am Zuug statusbar\\."
-        break
-    fi
-    [ "$attempt" -lt 5 ] || fail "the status-bar command did not read the status line:"$'\n'"$(said_since)"
+    within 10 heard "Schpiler X isch am Zuug statusbar\\." && break
+    [ "$attempt" -lt 5 ] || fail "the status-bar command did not read the status line$WHEN_UP:"$'\n'"$(said_since)"
 done
 
 # A new game, and X wins with the digit keys, one key after the other is heard.
@@ -83,9 +73,6 @@ hear "Tribolo frame\\."
 # it, and frees none that is still waiting when the program ends, which LeakSanitizer
 # reports in the sanitizer build.
 xdotool key Escape
-for _ in $(seq "$E2E_WAIT_STEPS"); do
-    app_running || break
-    sleep 0.05
-done
-! app_running || fail "Escape did not end the program"
+app_ended() { ! app_running; }
+within 60 app_ended || fail "Escape did not end the program in $WAITED s$WHEN_UP"
 echo "orca: passed"

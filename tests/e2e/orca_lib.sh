@@ -1,19 +1,59 @@
 # Shared by the tests and benchmarks that listen to Orca, Debian's screen reader: a desktop
 # session of their own with a window manager, the accessibility bus, speech-dispatcher
-# writing each utterance to a file, and Orca logging what it speaks. Sourced, after the
-# caller has re-run itself under dbus-run-session, by bash scripts that set
-# `set -euo pipefail`; starts everything, then waits until Orca has spoken.
+# writing each utterance to a file, and Orca logging what it speaks. Sourced first thing by
+# bash scripts that set `set -euo pipefail`: runs the calling script again inside that
+# session, where it starts everything and waits until Orca has spoken.
+
+# Orca ends at once when it finds another Orca of the same user on the machine (it looks in
+# /proc). The session runs in a PID namespace of its own, with a /proc of its own, where no
+# other Orca is seen: neither a run beside it nor the user's own screen reader stops it, and
+# it never waits for them. Root creates one directly; anyone else, and root where it may
+# not (as in some containers), in a user namespace of their own, as its root. When the
+# session ends, the kernel ends whatever is left in it.
+if [ -z "${TRIBOLO_ORCA_SESSION:-}" ]; then
+    # Every wait gives up by this deadline, a minute before CTest's time-out, with time to
+    # say what it waited for and to end the session.
+    if [ -n "${TRIBOLO_TEST_TIMEOUT:-}" ]; then
+        export ORCA_DEADLINE=$((EPOCHSECONDS + TRIBOLO_TEST_TIMEOUT - 60))
+    fi
+    namespaces=(--pid --fork --mount-proc)
+    if ! error=$(unshare "${namespaces[@]}" true 2>&1); then
+        namespaces=(--user --map-root-user "${namespaces[@]}")
+        if ! error+="; as a user namespace's root: "$(unshare "${namespaces[@]}" true 2>&1); then
+            echo "FAIL: no PID namespace of its own for the screen reader's session: $error" >&2
+            exit 1
+        fi
+    fi
+    # The namespace's first process, which takes over the services whose parents have
+    # ended, is a shell; the session bus of the desktop session ends with the script. The
+    # namespace ends with this process, whatever ends it.
+    TRIBOLO_ORCA_SESSION=1 exec unshare "${namespaces[@]}" --kill-child -- "$BASH" -c \
+        'dbus-run-session -- "$BASH" "$@"; exit $?' session "$0" "$@"
+fi
+ORCA_DEADLINE=${ORCA_DEADLINE:-}
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# lib.sh's own waits, here only for Xvfb's start, end after some 60 s.
+E2E_WAIT_STEPS=1200
 READER=(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_reader.py")
 PIDS=()
 
-orca_cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-    local pid
-    for pid in "${PIDS[@]}"; do
-        kill "$pid" 2>/dev/null || true
+# Ends the processes of the session: asks them to, and kills those that have not ended
+# 10 s later. Orca, asked to end after a failed wait, has been seen to hang.
+end_processes() {
+    kill "$@" 2>/dev/null || true
+    sleep 10 &
+    local timer=$! pid
+    for pid in "$@"; do
+        kill -0 "$timer" 2>/dev/null && wait -n "$pid" "$timer" 2>/dev/null || true
+        kill -0 "$timer" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    kill "$timer" 2>/dev/null || true
+    wait "$timer" 2>/dev/null || true
+}
+
+orca_cleanup() {
+    end_processes ${APP_PID:+"$APP_PID"} "${PIDS[@]}"
     e2e_cleanup
 }
 trap orca_cleanup EXIT
@@ -53,55 +93,74 @@ orca.debug.debugFile = open("$LOG", "a", buffering=1, encoding="utf-8")
 EOF
 touch "$LOG"
 
-# Orca runs once per user: it ends at once when it finds another Orca of the same user,
-# whatever its session. The sessions of the tests and benchmarks wait for each other; the
-# lock goes with this script, and none of the programs it starts holds it.
-exec {ORCA_LOCK}>"${TMPDIR:-/tmp}/tribolo-orca-$(id -u).lock"
-flock "$ORCA_LOCK"
+# The time, in seconds since the epoch, at which a wait of at most $1 seconds that starts
+# now gives up: then, or at the session's deadline if that comes first.
+give_up_at() {
+    local at=$((EPOCHSECONDS + $1))
+    [ -z "$ORCA_DEADLINE" ] || [ "$at" -le "$ORCA_DEADLINE" ] || at=$ORCA_DEADLINE
+    echo "$at"
+}
+
+# Runs the command until it succeeds, every 0.05 s for at most $1 seconds and not past the
+# session's deadline; fails if it never did. WAITED says for how long it was run, and
+# WHEN_UP, if the deadline ended it, says so.
+WAITED=0
+WHEN_UP=
+within() { # seconds, command...
+    local start=$EPOCHSECONDS end
+    end=$(give_up_at "$1")
+    until "${@:2}"; do
+        WAITED=$((EPOCHSECONDS - start))
+        if [ "$EPOCHSECONDS" -ge "$end" ]; then
+            [ "$end" != "$ORCA_DEADLINE" ] || WHEN_UP=", when the test's time was up"
+            return 1
+        fi
+        sleep 0.05
+    done
+    WAITED=$((EPOCHSECONDS - start))
+}
 
 start_xvfb
-openbox >"$E2E_TMP/openbox.log" 2>&1 {ORCA_LOCK}>&- &
+openbox >"$E2E_TMP/openbox.log" 2>&1 &
 PIDS+=($!)
-/usr/libexec/at-spi-bus-launcher >"$E2E_TMP/launcher.log" 2>&1 {ORCA_LOCK}>&- &
+/usr/libexec/at-spi-bus-launcher >"$E2E_TMP/launcher.log" 2>&1 &
 PIDS+=($!)
-"${READER[@]}" enable || fail "no accessibility bus: $(cat "$E2E_TMP/launcher.log")"
-speech-dispatcher --run-single --timeout 0 >"$E2E_TMP/speechd.log" 2>&1 {ORCA_LOCK}>&- &
+"${READER[@]}" enable $(($(give_up_at 60) - EPOCHSECONDS)) ||
+    fail "no accessibility bus: $(cat "$E2E_TMP/launcher.log")"
+speech-dispatcher --run-single --timeout 0 >"$E2E_TMP/speechd.log" 2>&1 &
 PIDS+=($!)
-orca --user-prefs "$E2E_TMP/orca" >"$E2E_TMP/orca.out" 2>&1 {ORCA_LOCK}>&- &
+orca --user-prefs "$E2E_TMP/orca" >"$E2E_TMP/orca.out" 2>&1 &
 PIDS+=($!)
 
-# Orca on two busy cores may take its time; the waits give it a minute.
-SPEECH_WAIT_STEPS=1200
 SPOKEN=0 # utterances of the log that have been waited for
 
 # The utterances so far, one a line, without the voice that Orca logs after each.
 speech() {
-    sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)'\( voice=[^{]*\)\? \?{[^}]*}\$/\1/p" "$LOG"
-}
-
-# Waits until Orca, after the last utterance waited for, speaks one that matches the
-# extended regular expression as a whole; the utterances up to it count as heard.
-hear() {
-    local line
-    for _ in $(seq "$SPEECH_WAIT_STEPS"); do
-        line=$(speech | tail -n +$((SPOKEN + 1)) | grep -n -x -E -m1 -- "$1" | cut -d: -f1 || true)
-        if [ -n "$line" ]; then
-            SPOKEN=$((SPOKEN + line))
-            return
-        fi
-        sleep 0.05
-    done
-    fail "Orca did not say: $1"$'\n'"it said:"$'\n'"$(speech | tail -n +$((SPOKEN + 1)))"$'\n'"its output:"$'\n'"$(tail -n 20 "$E2E_TMP/orca.out")"
+    grep -a -F ' - SPEECH OUTPUT: ' "$LOG" |
+        sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)'\( voice=[^{]*\)\? \?{[^}]*}\$/\1/p"
 }
 
 # What Orca has said since the last utterance waited for.
 said_since() { speech | tail -n +$((SPOKEN + 1)); }
 
-hear "Screen reader on\\."
-for _ in $(seq "$E2E_WAIT_STEPS"); do
-    grep -qx "Screen reader on." "$E2E_TMP/utterances" 2>/dev/null && break
-    sleep 0.05
-done
-grep -qx "Screen reader on." "$E2E_TMP/utterances" ||
-    fail "speech-dispatcher spoke nothing: $(cat "$E2E_TMP/speechd.log")"
+# Whether Orca, after the last utterance waited for, has spoken one that matches the
+# extended regular expression as a whole; the utterances up to it then count as heard.
+heard() {
+    local line
+    line=$(said_since | grep -n -x -E -m1 -- "$1" | cut -d: -f1 || true)
+    [ -n "$line" ] && SPOKEN=$((SPOKEN + line))
+}
 
+# Waits until Orca has said what heard looks for. Orca on two busy cores may take its time:
+# the wait gives it a minute, or $2 seconds.
+hear() {
+    within "${2:-60}" heard "$1" ||
+        fail "Orca did not say in $WAITED s$WHEN_UP: $1"$'\n'"it said:"$'\n'"$(said_since)"$'\n'"its output:"$'\n'"$(tail -n 20 "$E2E_TMP/orca.out")"
+}
+
+spoke() { grep -qx -- "$1" "$E2E_TMP/utterances" 2>/dev/null; }
+
+# Orca's start, its Python and its scripts loaded, may take longer.
+hear "Screen reader on\\." 120
+within 60 spoke "Screen reader on." ||
+    fail "speech-dispatcher spoke nothing in $WAITED s$WHEN_UP: $(cat "$E2E_TMP/speechd.log")"

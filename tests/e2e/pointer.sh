@@ -26,11 +26,9 @@ expect_pointer() {
     fail "pointer is not $want but $("$XPROBE" cursor) at step: $2"
 }
 
-move_in() { xdotool mousemove --sync --window "$main" "$1" "$2"; }
+move_in() { xdotool mousemove --sync --window "$MAIN" "$1" "$2"; }
 
-start_xvfb
-start_app "$TRIBOLO"
-main=$(wait_window Tribolo)
+start_game "$TRIBOLO"
 
 move_in 112 132 # the gap between cells 0 and 1, on the grid line
 expect_pointer arrow "gap"
@@ -50,15 +48,10 @@ expect_pointer move_o "empty cell, O to move"
 move_in 380 60 # beside the title, over the window's surface
 expect_pointer arrow "window surface"
 
-focus_window "$main"
+focus_window "$MAIN"
 xdotool key alt+r
 rules=$(wait_window 'Tribolo Regle')
-focus_window "$rules"
-xdotool key Escape
-sleep 0.3
-xdotool search --onlyvisible --name '^Tribolo Regle$' >/dev/null || fail "Escape closed the rules window"
-xdotool key Return
-wait_window_gone 'Tribolo Regle'
+escape_keeps_enter_closes "$rules" 'Tribolo Regle' "the rules window"
 
-quit_with_escape "$main"
+quit_with_escape "$MAIN"
 echo "pointer: passed"

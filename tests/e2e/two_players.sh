@@ -5,24 +5,16 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
 
-start_xvfb
-start_app "$TRIBOLO"
-main=$(wait_window Tribolo)
+start_game "$TRIBOLO"
 
 for cell in 0 3 1 4; do
-    click_cell "$main" "$cell"
+    click_cell "$MAIN" "$cell"
 done
 xdotool search --onlyvisible --name '^Fertig!$' >/dev/null 2>&1 && fail "dialog before the end"
-click_cell "$main" 2
+click_cell "$MAIN" 2
 dialog=$(wait_window 'Fertig!')
 
-# Escape leaves the dialog open; Enter closes it.
-focus_window "$dialog"
-xdotool key Escape
-sleep 0.3
-xdotool search --onlyvisible --name '^Fertig!$' >/dev/null || fail "Escape closed the dialog"
-xdotool key Return
-wait_window_gone 'Fertig!'
+escape_keeps_enter_closes "$dialog" 'Fertig!' "the dialog"
 
-quit_with_escape "$main"
+quit_with_escape "$MAIN"
 echo "two players: passed"

@@ -18,12 +18,10 @@ expect_class() {
     [ "$class" = "$wanted" ] || fail "$2: $property, the menu entry's StartupWMClass is \"$wanted\""
 }
 
-start_xvfb
-start_app "$TRIBOLO"
-main=$(wait_window Tribolo)
-expect_class "$main" "main window"
+start_game "$TRIBOLO"
+expect_class "$MAIN" "main window"
 
-focus_window "$main"
+focus_window "$MAIN"
 xdotool key alt+r
 rules=$(wait_window 'Tribolo Regle')
 expect_class "$rules" "rules window"
@@ -32,11 +30,11 @@ xdotool key Return
 wait_window_gone 'Tribolo Regle'
 
 # X takes the top row.
-focus_window "$main"
+focus_window "$MAIN"
 xdotool key 1 4 2 5 3
 dialog=$(wait_window 'Fertig!')
 expect_class "$dialog" "result dialog"
 close_result_dialog "$dialog"
 
-quit_with_escape "$main"
+quit_with_escape "$MAIN"
 echo "window class: passed, \"$wanted\""

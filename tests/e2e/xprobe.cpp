@@ -30,6 +30,33 @@
 //                             REFERENCE, up to 30 s; else writes what it shows to the PNG
 //                             DIFFERENT, the differing pixels in red to DIFFERENT with
 //                             "-diff" before ".png", and says where they differ
+//   xprobe keys ACTION...     sends key codes as a keyboard does, through XTest alone: for
+//                             each ACTION, "+CODE" presses the key, "-CODE" releases it and
+//                             CODE does both, a few milliseconds apart; the layout makes of
+//                             them what it makes
+//   xprobe numlock on|off     sets Num Lock's locked state
+//   xprobe contrast WINDOW X Y W H [#RRGGBB]
+//                             prints the highest contrast, by the WCAG formula, of a pixel
+//                             of the rectangle against the colour given, else against the
+//                             rectangle's top left pixel
+//   xprobe cut WINDOW SCALE KIND,X,Y,W,H...
+//                             prints "whole" or "cut" for each control, given in logical
+//                             pixels that SCALE device pixels make: "cut" when ink, 2:1
+//                             against the ground at its top left corner, reaches the last
+//                             column of a label (KIND "label"), the last column or row of a
+//                             label that wraps its text ("wrapped"), or the left or right
+//                             edge inside the frame of a button ("button")
+//   xprobe picture WINDOW X Y SCALE ICON
+//                             compares the square at X,Y, in device pixels, with the 32 x 32
+//                             image of ICON on yellow, enlarged SCALE times: prints "colours
+//                             N differing M", the colours in the square and the pixels of the
+//                             image whose middle shows another colour
+//   xprobe cursor-shape ICON WINDOW X Y
+//                             prints "WxH hot X,Y colours N differing M contrast C" for the
+//                             pointer image: its colours (transparent ones included), the
+//                             pixels of the 32 x 32 image of ICON whose middle is opaque where
+//                             the icon's is not or the other way round, and the lowest
+//                             contrast of its opaque pixels against the window's pixel at X,Y
 //   xprobe snap WINDOW PNG    writes the window's client area to PNG once it has stayed
 //                             the same for a second
 //   xprobe repaints WINDOW X Y W H [X Y W H ...]
@@ -41,12 +68,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QRect>
 #include <QString>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -57,6 +86,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -548,10 +578,11 @@ int Brightness(XImage* image, int x, int y) {
            10;
 }
 
-// Ink is what is much darker than the rectangle's top left pixel, the background.
+// Ink is what is much darker or much lighter than the rectangle's top left pixel, the
+// background: dark marks on a light palette, light ones on a dark palette.
 char MarkIn(XImage* image) {
     const int background = Brightness(image, 0, 0);
-    auto ink = [&](int x, int y) { return Brightness(image, x, y) < background - 96; };
+    auto ink = [&](int x, int y) { return std::abs(Brightness(image, x, y) - background) > 96; };
     int left = image->width, right = -1, top = image->height, bottom = -1;
     for (int y = 0; y < image->height; ++y) {
         for (int x = 0; x < image->width; ++x) {
@@ -907,11 +938,230 @@ int Snap(char* argv[]) {
     return last.save(QString::fromLocal8Bit(argv[3])) ? 0 : 2;
 }
 
+// ---- Contrast, cut texts and crisp pictures
+
+double Linear(int channel) {
+    const double value = channel / 255.0;
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+
+// The WCAG contrast ratio, from 1 to 21.
+double Contrast(QRgb first, QRgb second) {
+    auto luminance = [](QRgb colour) {
+        return 0.2126 * Linear(qRed(colour)) + 0.7152 * Linear(qGreen(colour)) +
+               0.0722 * Linear(qBlue(colour));
+    };
+    const double a = luminance(first), b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+bool ParseColour(const char* text, QRgb& colour) {
+    unsigned value = 0;
+    if (std::sscanf(text, "#%6x", &value) != 1) {
+        return false;
+    }
+    colour = 0xff000000u | value;
+    return true;
+}
+
+QImage WindowImage(char* windowArgument) {
+    Display* display = OpenDisplay();
+    if (display == nullptr) {
+        return QImage();
+    }
+    XSetErrorHandler(NoteXError);
+    const QImage image = ClientArea(display, std::strtoul(windowArgument, nullptr, 0));
+    XCloseDisplay(display);
+    return image;
+}
+
+int PrintContrast(int argc, char* argv[]) {
+    const QImage image = WindowImage(argv[2]);
+    const QRect area(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                     std::atoi(argv[6]));
+    if (image.isNull() || area.isEmpty() || !image.rect().contains(area)) {
+        return 2;
+    }
+    QRgb ground = image.pixel(area.topLeft());
+    if (argc == 8 && !ParseColour(argv[7], ground)) {
+        return 2;
+    }
+    double highest = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            highest = std::max(highest, Contrast(image.pixel(x, y), ground));
+        }
+    }
+    std::printf("%.2f\n", highest);
+    return 0;
+}
+
+int PrintCut(int argc, char* argv[]) {
+    const QImage image = WindowImage(argv[2]);
+    const double scale = std::atof(argv[3]);
+    if (image.isNull() || scale <= 0) {
+        return 2;
+    }
+    std::string words;
+    for (int i = 4; i < argc; ++i) {
+        char kind[16] = {};
+        int x = 0, y = 0, width = 0, height = 0;
+        if (std::sscanf(argv[i], "%15[a-z],%d,%d,%d,%d", kind, &x, &y, &width, &height) != 5) {
+            return 2;
+        }
+        const bool button = std::strcmp(kind, "button") == 0;
+        const bool wrapped = std::strcmp(kind, "wrapped") == 0;
+        // A glyph that crosses the edge of a label leaves ink in its last pixels; a button's
+        // text must stay inside its frame.
+        const int inset = button ? static_cast<int>(std::lround(3 * scale)) : 0;
+        const QRect area(QPoint(static_cast<int>(std::lround(x * scale)) + inset,
+                                static_cast<int>(std::lround(y * scale)) + inset),
+                         QPoint(static_cast<int>((x + width) * scale) - 1 - inset,
+                                static_cast<int>((y + height) * scale) - 1 - inset));
+        if (!image.rect().contains(area)) {
+            return 2;
+        }
+        const QRgb ground = image.pixel(area.topLeft());
+        auto ink = [&](int px, int py) { return Contrast(image.pixel(px, py), ground) >= 2.0; };
+        bool cut = false;
+        for (int py = area.top(); py <= area.bottom(); ++py) {
+            cut = cut || ink(area.right(), py) || (button && ink(area.left(), py));
+        }
+        for (int px = area.left(); px <= area.right() && wrapped; ++px) {
+            cut = cut || ink(px, area.bottom());
+        }
+        if (!words.empty()) {
+            words += ' ';
+        }
+        words += cut ? "cut" : "whole";
+    }
+    std::printf("%s\n", words.c_str());
+    return 0;
+}
+
+// Where the enlarged 32 x 32 image has its pixel's middle.
+int Middle(int pixel, double scale) { return static_cast<int>((pixel + 0.5) * scale); }
+
+int PrintPicture(char* argv[]) {
+    const QImage image = WindowImage(argv[2]);
+    const int left = std::atoi(argv[3]), top = std::atoi(argv[4]);
+    const double scale = std::atof(argv[5]);
+    const QImage icon = IconImage32(argv[6]);
+    const QRect area(left, top, static_cast<int>(32 * scale), static_cast<int>(32 * scale));
+    if (image.isNull() || icon.isNull() || scale <= 0 || !image.rect().contains(area)) {
+        return 2;
+    }
+    std::vector<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (std::find(colours.begin(), colours.end(), image.pixel(x, y)) == colours.end()) {
+                colours.push_back(image.pixel(x, y));
+            }
+        }
+    }
+    int differing = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const QRgb drawn = icon.pixel(x, y);
+            const QRgb want = qAlpha(drawn) == 0 ? qRgb(255, 255, 0) : (drawn | 0xff000000u);
+            if (image.pixel(left + Middle(x, scale), top + Middle(y, scale)) != want) {
+                ++differing;
+            }
+        }
+    }
+    std::printf("colours %zu differing %d\n", colours.size(), differing);
+    return 0;
+}
+
+int PrintCursorShape(char* argv[]) {
+    CursorImage cursor;
+    const QImage icon = IconImage32(argv[2]);
+    const QImage window = WindowImage(argv[3]);
+    const QPoint spot(std::atoi(argv[4]), std::atoi(argv[5]));
+    if (icon.isNull() || window.isNull() || !window.rect().contains(spot) || !ReadCursor(cursor) ||
+        cursor.width == 0) {
+        return 2;
+    }
+    const QRgb surface = window.pixel(spot);
+    const double scale = cursor.width / 32.0;
+    std::vector<QRgb> colours;
+    double lowest = 21;
+    for (int y = 0; y < cursor.height; ++y) {
+        for (int x = 0; x < cursor.width; ++x) {
+            const QRgb pixel = cursor.pixels.pixel(x, y);
+            if (std::find(colours.begin(), colours.end(), pixel) == colours.end()) {
+                colours.push_back(pixel);
+            }
+            if (qAlpha(pixel) == 255) {
+                lowest = std::min(lowest, Contrast(pixel, surface));
+            }
+        }
+    }
+    int differing = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const bool opaque =
+                qAlpha(cursor.pixels.pixel(Middle(x, scale), Middle(y, scale))) != 0;
+            differing += opaque != (qAlpha(icon.pixel(x, y)) != 0) ? 1 : 0;
+        }
+    }
+    std::printf("%dx%d hot %d,%d colours %zu differing %d contrast %.2f\n", cursor.width,
+                cursor.height, cursor.xhot, cursor.yhot, colours.size(), differing, lowest);
+    return 0;
+}
+
+// ---- Keys as a keyboard sends them
+
+int SendKeys(int count, char* actions[]) {
+    Display* display = OpenDisplay();
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (display == nullptr || !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        return 2;
+    }
+    for (int i = 0; i < count; ++i) {
+        const char* action = actions[i];
+        const bool press = action[0] != '-', release = action[0] != '+';
+        const auto code = static_cast<unsigned>(
+            std::atoi(action[0] == '+' || action[0] == '-' ? action + 1 : action));
+        if (code < 8 || code > 255) {
+            std::fprintf(stderr, "xprobe: no key code %s\n", action);
+            XCloseDisplay(display);
+            return 2;
+        }
+        if (press) {
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+        }
+        if (release) {
+            XTestFakeKeyEvent(display, code, False, CurrentTime);
+        }
+        XSync(display, False);
+        // A key released and pressed again within the same millisecond of the server's
+        // time is what Qt takes for the keyboard's auto-repeat; fingers are slower.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    XCloseDisplay(display);
+    return 0;
+}
+
+int SetNumLock(const char* state) {
+    Display* display = OpenDisplay();
+    if (display == nullptr) {
+        return 2;
+    }
+    const unsigned mask = XkbKeysymToModifiers(display, XK_Num_Lock);
+    const bool on = std::strcmp(state, "on") == 0;
+    const bool done =
+        mask != 0 && XkbLockModifiers(display, XkbUseCoreKbd, mask, on ? mask : 0) != 0;
+    XSync(display, False);
+    XCloseDisplay(display);
+    return done ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     const std::string command = argc >= 2 ? argv[1] : "";
-    // These two read the screen and the bells only, without Qt.
+    // These read the screen and the bells, or send keys, without Qt.
     if (command == "marks") {
         return PrintMarks(argc - 2, argv + 2);
     }
@@ -923,6 +1173,12 @@ int main(int argc, char* argv[]) {
     }
     if (command == "repaints") {
         return WatchRepaints(argc - 2, argv + 2);
+    }
+    if (command == "keys" && argc >= 3) {
+        return SendKeys(argc - 2, argv + 2);
+    }
+    if (command == "numlock" && argc == 3) {
+        return SetNumLock(argv[2]);
     }
     // Reading the .ico needs Qt's image plugins, not a window system.
     qputenv("QT_QPA_PLATFORM", "minimal");
@@ -941,6 +1197,18 @@ int main(int argc, char* argv[]) {
     }
     if (command == "snap" && argc == 4) {
         return Snap(argv);
+    }
+    if (command == "contrast" && (argc == 7 || argc == 8)) {
+        return PrintContrast(argc, argv);
+    }
+    if (command == "cut" && argc >= 5) {
+        return PrintCut(argc, argv);
+    }
+    if (command == "picture" && argc == 7) {
+        return PrintPicture(argv);
+    }
+    if (command == "cursor-shape" && argc == 6) {
+        return PrintCursorShape(argv);
     }
     if (command == "paint-at-bell" && argc >= 6) {
         return PaintAtBell(argc, argv);

@@ -1,10 +1,12 @@
-// Playing with the digit keys, and the picture boxes in the tab order.
+// Playing with the digit keys, the keypad and held keys, and the picture boxes in the tab
+// order.
 #include "frmfinished.h"
 #include "frmhelp.h"
 #include "frmmain.h"
 #include "modgame.h"
 #include "program_test.h"
 
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -64,6 +66,68 @@ TEST_F(KeyboardAccessTest, DigitsDoNothingWhileTheResultDialogIsOpen) {
     Key(main_, Qt::Key_3); // X completes the top row
     EXPECT_TRUE(stayed);
     EXPECT_EQ(modGame::GameState, modGame::GameWon);
+}
+
+QString BoardText(const frmMain* main) {
+    QString cells;
+    for (const ControlLabel* cell : main->lblBoard) {
+        cells += cell->text().isEmpty() ? QStringLiteral(".") : cell->text();
+    }
+    return cells;
+}
+
+// With Num Lock off the keypad sends its second meanings; the keys stay where the digits
+// are, and the focused button never takes them as arrows.
+TEST_F(KeyboardAccessTest, KeypadWithNumLockOffPlaysTheCellsAndLeavesTheFocus) {
+    struct Game {
+        std::vector<Qt::Key> keys;
+        const char* board;
+    };
+    const std::vector<Game> games = {
+        {{Qt::Key_End, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Clear, Qt::Key_Right},
+         "XOXOXO..."},
+        {{Qt::Key_Home, Qt::Key_Up, Qt::Key_PageUp}, "......XOX"},
+    };
+    for (const Game& game : games) {
+        AccessKey(main_, Qt::Key_N);
+        for (Qt::Key key : game.keys) {
+            Key(main_, key, Qt::KeypadModifier);
+            EXPECT_EQ(main_->focusWidget(), main_->butHelp) << "after key " << key;
+        }
+        EXPECT_EQ(BoardText(main_), QString::fromLatin1(game.board));
+    }
+    // The same keys off the keypad are no digits.
+    const int beeps = Platform::BeepCount();
+    Key(main_, Qt::Key_End);
+    Key(main_, Qt::Key_PageUp);
+    EXPECT_EQ(BoardText(main_), QStringLiteral("......XOX"));
+    EXPECT_EQ(Platform::BeepCount(), beeps);
+}
+
+// A key press as the window system delivers it, with its key code and time.
+void SendKey(QWidget* target, QEvent::Type type, quint64 time, bool autoRepeat = false) {
+    constexpr quint32 Code5 = 14; // the digit row's 5 on an X server
+    QKeyEvent event(type, Qt::Key_5, Qt::NoModifier, Code5, 0, 0, QStringLiteral("5"), autoRepeat);
+    event.setTimestamp(time);
+    QApplication::sendEvent(target, &event);
+}
+
+// A key held down repeats: as presses that Qt marks, or as a release and a press at the
+// same time that it did not mark. Neither plays nor beeps; a press after a release does.
+TEST_F(KeyboardAccessTest, AHeldDigitPlaysOnceAndItsRepeatsNeitherPlayNorBeep) {
+    QWidget* focused = main_->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    const int beeps = Platform::BeepCount();
+    SendKey(focused, QEvent::KeyPress, 1000);
+    SendKey(focused, QEvent::KeyRelease, 1500, true);
+    SendKey(focused, QEvent::KeyPress, 1500, true);
+    SendKey(focused, QEvent::KeyRelease, 1540);
+    SendKey(focused, QEvent::KeyPress, 1540);
+    SendKey(focused, QEvent::KeyRelease, 1580);
+    EXPECT_EQ(BoardText(main_), QStringLiteral("....X...."));
+    EXPECT_EQ(Platform::BeepCount(), beeps);
+    SendKey(focused, QEvent::KeyPress, 2000);
+    EXPECT_EQ(Platform::BeepCount(), beeps + 1) << "a new press on the taken cell";
 }
 
 // The visible picture boxes come last in their windows' tab order, and Enter on one

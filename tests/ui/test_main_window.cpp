@@ -380,4 +380,32 @@ TEST_F(MainWindowTest, EveryTextFitsItsLabel) {
     dialog.Unload();
 }
 
+// A platform theme gives the program its own font once the event loop runs, as qt6ct
+// does with its 12 pt: the windows keep theirs, and each of their texts its font.
+TEST_F(MainWindowTest, TheWindowsKeepTheirFontsWhenTheDesktopGivesTheProgramAnother) {
+    const QFont before = QApplication::font();
+    QFont desktop(QStringLiteral("DejaVu Sans"), 12);
+    desktop.setBold(true);
+    QApplication::setFont(desktop);
+    frmHelp& help = frmHelp::Use();
+    frmFinished& dialog = frmFinished::Use();
+    for (QWidget* text :
+         std::initializer_list<QWidget*>{main_->butAutoMove, main_->butExit, help.lblRule[3],
+                                         help.lblAbout2, help.butOK, dialog.butHelp}) {
+        const QFontInfo font(text->font());
+        EXPECT_EQ(font.family(), QStringLiteral("Liberation Sans"))
+            << text->objectName().toStdString();
+        EXPECT_EQ(font.pointSize(), 8);
+        EXPECT_FALSE(font.bold());
+    }
+    for (QWidget* title :
+         std::initializer_list<QWidget*>{main_->lblState, help.lblTitle, dialog.lblFinished}) {
+        EXPECT_EQ(QFontInfo(title->font()).pointSize(), 18);
+    }
+    EXPECT_EQ(QFontInfo(main_->lblBoard[4]->font()).family(), QStringLiteral("DejaVu Sans Mono"));
+    dialog.Unload();
+    help.Unload();
+    QApplication::setFont(before);
+}
+
 } // namespace

@@ -441,3 +441,49 @@ TEST(ChooseWindowSystem, X11InAWaylandSessionWithAnXDisplayUnlessAPlatformIsName
         set(names[i], saved[i].first ? saved[i].second.constData() : nullptr);
     }
 }
+
+// The style the user names: the last -style on the command line, in either of Qt's
+// spellings, else QT_STYLE_OVERRIDE.
+TEST(NamedStyle, TheLastStyleOnTheCommandLineElseTheEnvironment) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* environment; // QT_STYLE_OVERRIDE, or null for unset
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {{}, nullptr, ""},
+        {{}, "Adwaita-Dark", "Adwaita-Dark"},
+        {{"-style", "windows"}, nullptr, "windows"},
+        {{"--style", "windows"}, "Adwaita", "windows"},
+        {{"-style=windows"}, nullptr, "windows"},
+        {{"--style=Adwaita"}, nullptr, "Adwaita"},
+        {{"-style", "windows", "-style", "fusion"}, nullptr, "fusion"},
+        {{"-reverse", "-style"}, "Adwaita", "Adwaita"},
+        {{"-geometry", "+0+0"}, nullptr, ""},
+    };
+    const bool wasSet = qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE");
+    const QByteArray was = qgetenv("QT_STYLE_OVERRIDE");
+    for (const Case& c : cases) {
+        if (c.environment == nullptr) {
+            qunsetenv("QT_STYLE_OVERRIDE");
+        } else {
+            qputenv("QT_STYLE_OVERRIDE", c.environment);
+        }
+        std::vector<std::string> storage = c.arguments;
+        storage.insert(storage.begin(), "tribolo");
+        std::vector<char*> argv;
+        for (std::string& argument : storage) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        EXPECT_EQ(Platform::NamedStyle(static_cast<int>(storage.size()), argv.data()),
+                  QString::fromLatin1(c.named))
+            << storage.size() - 1 << " arguments, the first "
+            << (storage.size() > 1 ? storage[1] : std::string("none"));
+    }
+    if (wasSet) {
+        qputenv("QT_STYLE_OVERRIDE", was);
+    } else {
+        qunsetenv("QT_STYLE_OVERRIDE");
+    }
+}

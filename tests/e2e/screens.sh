@@ -1,0 +1,84 @@
+#!/bin/bash
+# Where the windows open, as the X server holds them, with no window manager to move them:
+# on a screen of 1280 x 1024 at their given positions; on 800 x 600 and 640 x 480 moved in
+# by just enough to be whole; on two monitors with the primary one on the right, at their
+# given positions from the primary monitor's top-left corner.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+TRIBOLO=$1
+XPROBE=$2
+LAYOUT=$3
+
+# The client areas in pixels as the windows give them: left, top, width, height.
+main_given=(40 106 436 402)
+dialog_given=(217 326 435 111)
+rules_given=(485 105 436 402)
+
+case "$LAYOUT" in
+1280x1024 | 800x600 | 640x480)
+    start_xvfb -screen 0 "${LAYOUT}x24"
+    area=(0 0 "${LAYOUT%x*}" "${LAYOUT#*x}")
+    ;;
+two-monitors)
+    # A monitor on the left and, primary, a smaller one on the right, lower down.
+    start_xvfb -screen 0 2304x1024x24
+    xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null
+    xrandr --setmonitor '*right' 1024/270x768/203+1280+128 none >/dev/null
+    xrandr --listmonitors | grep -qE '^ *[0-9]+: \*right 1024/270x768/203\+1280\+128' ||
+        fail "the monitors: $(xrandr --listmonitors)"
+    area=(1280 128 1024 768)
+    ;;
+*) fail "no layout \"$LAYOUT\"" ;;
+esac
+
+# Where a window given at $1..$4 opens in the area: from its top-left corner, moved left
+# and up until it ends inside, then right and down until it starts inside.
+expected_at() {
+    local x=$((area[0] + $1)) y=$((area[1] + $2)) w=$3 h=$4
+    ((x + w <= area[0] + area[2])) || x=$((area[0] + area[2] - w))
+    ((y + h <= area[1] + area[3])) || y=$((area[1] + area[3] - h))
+    ((x >= area[0])) || x=${area[0]}
+    ((y >= area[1])) || y=${area[1]}
+    echo "$x $y $w $h"
+}
+
+# The window's frame on the screen as the X server holds it: left, top, width, height.
+frame_of() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+        /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+expect_placed() { # window id, name, given geometry
+    local frame x y w h
+    frame=$(frame_of "$1")
+    read -r x y w h <<<"$frame"
+    ((x >= area[0] && y >= area[1] && x + w <= area[0] + area[2] && y + h <= area[1] + area[3])) ||
+        fail "$LAYOUT: the $2 at $frame is not wholly in the area ${area[*]}"
+    [ "$frame" = "$(expected_at "${@:3}")" ] ||
+        fail "$LAYOUT: the $2 at $frame, not at $(expected_at "${@:3}")"
+}
+
+start_app "$TRIBOLO"
+main=$(wait_window Tribolo)
+expect_placed "$main" "main window" "${main_given[@]}"
+
+focus_window "$main"
+for key in 1 4 2 5; do
+    xdotool key "$key"
+done
+wait_board "$main" XX.OO....
+xdotool key 3
+dialog=$(wait_window 'Fertig!')
+expect_placed "$dialog" "result dialog" "${dialog_given[@]}"
+close_result_dialog "$dialog"
+
+focus_window "$main"
+xdotool key alt+r
+rules=$(wait_window 'Tribolo Regle')
+expect_placed "$rules" "rules window" "${rules_given[@]}"
+focus_window "$rules"
+xdotool key Return
+wait_window_gone 'Tribolo Regle'
+
+quit_with_escape "$main"
+echo "screens $LAYOUT: passed"

@@ -1,0 +1,101 @@
+#!/bin/bash
+# A bus that takes connections but never answers, as a stopped or wedged daemon does: the
+# session bus, the accessibility bus with accessibility switched on, or the launcher of the
+# accessibility bus, stopped with SIGSTOP before the game starts. The main window appears while the bus stays stopped, the game
+# plays a whole game by keys, and one line on stderr says that it plays without a screen
+# reader. After SIGCONT the bus answers again, and the game plays on and ends with status 0,
+# with nothing more on stderr.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+TRIBOLO=$1
+XPROBE=$2
+STOPPED=$3 # session, accessibility or launcher
+
+case "$STOPPED" in
+session) expected="tribolo: the session bus does not answer; the game plays without a screen reader" ;;
+accessibility | launcher) expected="tribolo: the accessibility bus does not answer; the game plays without a screen reader" ;;
+*) fail "no bus \"$STOPPED\"" ;;
+esac
+
+BUS_PID=
+STOPPED_PID=
+stuck_bus_cleanup() {
+    [ -n "$STOPPED_PID" ] && kill -CONT "$STOPPED_PID" 2>/dev/null || true
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+    APP_PID=
+    # The accessibility bus's launcher ends with the session bus, and the accessibility bus
+    # and its registry with the launcher.
+    [ -n "$BUS_PID" ] && kill "$BUS_PID" 2>/dev/null || true
+    e2e_cleanup
+}
+trap stuck_bus_cleanup EXIT
+trap 'exit 1' TERM INT HUP
+
+start_xvfb
+
+# A session bus of the test's own, in folders of its own, with none of the user's settings.
+mkdir -m 700 "$E2E_TMP/home" "$E2E_TMP/runtime"
+export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/runtime XDG_CONFIG_HOME=$E2E_TMP/home/.config
+unset AT_SPI_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_QPA_PLATFORM WAYLAND_DISPLAY \
+    XDG_SESSION_TYPE
+# A child of the test, so that a test ended by its time-out takes the bus with it.
+dbus-daemon --session --nofork --print-address=4 4>"$E2E_TMP/bus.address" 2>"$E2E_TMP/bus.log" &
+BUS_PID=$!
+wait_file "$E2E_TMP/bus.address"
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus.address")
+export DBUS_SESSION_BUS_ADDRESS
+
+if [ "$STOPPED" = session ]; then
+    STOPPED_PID=$BUS_PID
+else
+    # Started by its launcher on the first question, switched on as a screen reader does.
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >"$E2E_TMP/a11y.address"
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
+        variant:boolean:true >/dev/null
+    STOPPED_PID=$(pgrep -f "^[^ ]*dbus-daemon .*--address=unix:path=$XDG_RUNTIME_DIR/at-spi/") ||
+        fail "no accessibility bus: $(cat "$E2E_TMP/a11y.address")"
+    # The launcher answers on the session bus for the accessibility bus, its child.
+    [ "$STOPPED" = accessibility ] || STOPPED_PID=$(ps -o ppid= -p "$STOPPED_PID" | tr -d ' ')
+fi
+kill -STOP "$STOPPED_PID"
+
+start_app "$TRIBOLO"
+# However long the game waits for the bus, only CTest's time-out ends this wait.
+main=$(wait_app_window Tribolo)
+[ "$(ps -o state= -p "$STOPPED_PID")" = T ] || fail "the $STOPPED bus runs again"
+
+# A whole game by keys while the bus is stopped.
+focus_window "$main"
+for key in 1 4 2 5; do
+    xdotool key "$key"
+done
+wait_board "$main" XX.OO....
+xdotool key 3
+dialog=$(wait_window 'Fertig!')
+close_result_dialog "$dialog"
+wait_board "$main" XXXOO....
+[ "$(cat "$E2E_TMP/app.log")" = "$expected" ] ||
+    fail "stderr while the bus is stopped: $(cat "$E2E_TMP/app.log")"
+
+# The bus answers again; the game goes on as before.
+kill -CONT "$STOPPED_PID"
+STOPPED_PID=
+case "$STOPPED" in
+session) answer=(--session --dest=org.freedesktop.DBus / org.freedesktop.DBus.Peer.Ping) ;;
+accessibility)
+    answer=("--bus=$(sed -n 's/^ *string "\(.*\)"$/\1/p' "$E2E_TMP/a11y.address")"
+        --dest=org.freedesktop.DBus / org.freedesktop.DBus.Peer.Ping)
+    ;;
+launcher) answer=(--session --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress) ;;
+esac
+dbus-send --print-reply "${answer[@]}" >/dev/null || fail "the $STOPPED bus does not answer after SIGCONT"
+focus_window "$main"
+xdotool key alt+n
+wait_board "$main" .........
+xdotool key 5
+wait_board "$main" ....X....
+quit_with_escape "$main"
+[ "$(cat "$E2E_TMP/app.log")" = "$expected" ] || fail "stderr: $(cat "$E2E_TMP/app.log")"
+echo "stuck $STOPPED bus: passed"

@@ -1,0 +1,105 @@
+// What the platform layer makes of its surroundings: where a window opens in the area the
+// screen leaves it, and the one line that says why Qt could not start, from Qt's own words
+// as Qt 6 gives them.
+#include "placement.h"
+#include "startup.h"
+
+#include <QRect>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The windows' client areas in pixels, as they give them, and the areas of the screens
+// tried: 1280 x 1024, 800 x 600, 640 x 480, a primary monitor right of another one and
+// lower down, one below a panel, and one smaller than the windows.
+const std::vector<QRect> Windows{{40, 106, 436, 402}, {485, 105, 436, 402}, {217, 326, 435, 111}};
+const std::vector<QRect> Areas{{0, 0, 1280, 1024},     {0, 0, 800, 600},   {0, 0, 640, 480},
+                               {1280, 128, 1024, 768}, {0, 32, 1024, 736}, {100, 50, 300, 200}};
+
+// Along one axis: of every start that keeps the window inside, the one closest to the
+// start wanted; where the window is longer than the area, the area's start.
+int Closest(int wanted, int length, int areaStart, int areaLength) {
+    int best = areaStart;
+    for (int start = areaStart; start + length <= areaStart + areaLength; ++start) {
+        if (std::abs(start - wanted) < std::abs(best - wanted)) {
+            best = start;
+        }
+    }
+    return best;
+}
+
+// The window given from the area's top-left corner, moved by just enough along each axis.
+QRect Oracle(const QRect& window, const QRect& area) {
+    return QRect(Closest(area.x() + window.x(), window.width(), area.x(), area.width()),
+                 Closest(area.y() + window.y(), window.height(), area.y(), area.height()),
+                 window.width(), window.height());
+}
+
+TEST(Placement, EveryWindowInEveryAreaWholeAndMovedByJustEnough) {
+    for (const QRect& area : Areas) {
+        for (const QRect& window : Windows) {
+            const QRect placed = Platform::PlaceWithin(window, area);
+            EXPECT_EQ(placed, Oracle(window, area))
+                << "window " << window.x() << "," << window.y() << " in area " << area.x() << ","
+                << area.y() << " " << area.width() << "x" << area.height();
+        }
+    }
+}
+
+TEST(Placement, PositionsThatFitStayExactly) {
+    for (const QRect& window : Windows) {
+        EXPECT_EQ(Platform::PlaceWithin(window, QRect(0, 0, 1280, 1024)), window);
+    }
+}
+
+struct FailureCase {
+    const char* what;
+    std::vector<Platform::QtMessage> said;
+    const char* line;
+};
+
+TEST(StartFailure, NamesTheCauseQtGives) {
+    const Platform::QtMessage xcbFound{
+        "qt.qpa.plugin", "Could not load the Qt platform plugin \"xcb\" in \"\" even though it "
+                         "was found."};
+    const std::vector<FailureCase> cases{
+        {"no display",
+         {{"qt.qpa.xcb", "could not connect to display "}, xcbFound},
+         "cannot open a display with the Qt platform \"xcb\""},
+        {"no such display",
+         {{"qt.qpa.xcb", "could not connect to display :4242"}, xcbFound},
+         "cannot open a display with the Qt platform \"xcb\""},
+        {"no Wayland display",
+         {{"", "Failed to create wl_display (No such file or directory)"},
+          {"qt.qpa.plugin", "Could not load the Qt platform plugin \"wayland\" in \"\" even "
+                            "though it was found."}},
+         "cannot open a display with the Qt platform \"wayland\""},
+        {"too few file descriptors",
+         {{"qt.core.plugin.loader", "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/"
+                                    "libqxcb.so: cannot open: Too many open files"},
+          {"qt.qpa.plugin", "Could not find the Qt platform plugin \"xcb\" in \"\""}},
+         "too many open files to start the Qt platform \"xcb\""},
+        {"too little memory",
+         {{"qt.core.plugin.loader", "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/"
+                                    "libqlinuxfb.so: failed to map to memory: Cannot allocate "
+                                    "memory"},
+          xcbFound},
+         "too little memory to start the Qt platform \"xcb\""},
+        {"too little memory, with no word on it",
+         {xcbFound},
+         "the Qt platform \"xcb\" failed to start"},
+        {"no such plugin",
+         {{"qt.qpa.plugin", "Could not find the Qt platform plugin \"nosuch\" in \"\""}},
+         "no Qt platform plugin \"nosuch\""},
+        {"nothing said", {}, "Qt failed to start"},
+    };
+    for (const FailureCase& c : cases) {
+        EXPECT_EQ(Platform::StartFailure(c.said), c.line) << c.what;
+    }
+}
+
+} // namespace
