@@ -91,10 +91,12 @@ fi
 # ---- Natively
 
 # Starts the program natively. Its standard error, Qt's messages among the lines of its
-# protocol log, goes to $E2E_TMP/protocol.log.
+# protocol log, goes to $E2E_TMP/protocol.log. In the sanitizer build its allocations are
+# unwound in full: Mesa's leak at exit (tests/lsan.supp) is named only by a deep frame.
 start_native() {
-    start_app "$BASH" -c 'exec env -u DISPLAY WAYLAND_DEBUG=client "$1" 2>"$2"' native \
-        "$TRIBOLO" "$E2E_TMP/protocol.log"
+    start_app "$BASH" -c '[ -z "${ASAN_OPTIONS:-}" ] ||
+            export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
+        exec env -u DISPLAY WAYLAND_DEBUG=client "$1" 2>"$2"' native "$TRIBOLO" "$E2E_TMP/protocol.log"
 }
 
 # What the program printed besides its protocol log.
