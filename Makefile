@@ -32,8 +32,9 @@ TEST_PACKAGES += lintian man-db python3-debian git
 # registry, and a reader in Python with the AT-SPI bindings.
 TEST_PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 # The window managers of Debian's desktops (GNOME, KDE, Xfce) and openbox, with a terminal
-# to start the game from; a Wayland session: weston, Xwayland and Qt's Wayland plugin.
-TEST_PACKAGES += mutter kwin-x11 xfwm4 openbox xterm weston xwayland qt6-wayland
+# to start the game from; a Wayland session: weston with Xwayland, mutter as GNOME's
+# compositor, which draws with Mesa's software renderer when nested, and Qt's Wayland plugin.
+TEST_PACKAGES += mutter kwin-x11 xfwm4 openbox xterm weston xwayland libgl1-mesa-dri qt6-wayland
 # The screen reader itself, speaking through speech-dispatcher.
 TEST_PACKAGES += orca speech-dispatcher
 # What a program draws into its window, as the X server sees it (xprobe repaints).

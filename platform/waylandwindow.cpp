@@ -2,9 +2,12 @@
 
 #include "userinput.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -43,6 +46,10 @@ private:
         switch (event->type()) {
         // Where the user types: the modal window, whichever window has the keyboard.
         case QEvent::KeyPress:
+            if (ClickAccessKey(static_cast<QKeyEvent*>(event)->keyCombination())) {
+                break;
+            }
+            [[fallthrough]];
         case QEvent::KeyRelease:
             if (QWindow* modal = modal_->windowHandle()) {
                 QCoreApplication::sendEvent(modal, event);
@@ -56,6 +63,19 @@ private:
             break;
         }
         return true;
+    }
+
+    // Qt matches a key with the access keys of the active window alone, before it hands
+    // the key on; the modal window's are matched here.
+    bool ClickAccessKey(QKeyCombination key) const {
+        const QKeySequence sequence(key);
+        for (QAbstractButton* button : modal_->findChildren<QAbstractButton*>()) {
+            if (button->shortcut() == sequence && button->isVisible() && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
     }
 
     QPointer<QWidget> modal_;

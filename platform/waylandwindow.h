@@ -22,7 +22,7 @@ bool OnWayland();
 // A compositor hands the keyboard to any window clicked, and a window that Qt blocks for a
 // modal one drops every key, where no protocol lets the program give the keyboard back:
 // so the other windows are not blocked by Qt but take no input while it lives, and their
-// keys go to the modal window.
+// keys go to the modal window, its access keys included.
 std::unique_ptr<QObject> ShowWaylandModal(QWidget* modal, QWidget* owner);
 
 // Keeps window, shown and of fixed size, at that size when the compositor maximises it or

@@ -2,7 +2,8 @@
 # The command line of the real binary, as Debian's games answer it: --help and --version
 # print and exit 0 also without a display; an unknown option or an argument is refused in
 # one line with exit status 1; Qt's own options reach Qt. Without a display, or without the
-# platform plugin asked for, one line and exit status 1 in place of an abort.
+# platform plugin asked for, one line and exit status 1 in place of an abort; with a
+# platform that opens the display after one that is missing, Qt's own message.
 # Usage: command_line.sh TRIBOLO VERSION
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -40,9 +41,9 @@ for args in --help -h "--version" -v \
     fi
 done
 
-# Exit status 1, nothing on stdout, one line on stderr naming what was refused or failed,
-# and no core dumped.
-refused() { # what the line names, then the command
+# Exit status 1, nothing on stdout, one line on stderr saying what was refused or failed
+# (a regular expression after "tribolo: "), and no core dumped.
+refused() { # what the line says, then the command
     local named=$1
     shift
     run "$@"
@@ -50,19 +51,21 @@ refused() { # what the line names, then the command
     [ ! -s "$E2E_TMP/out" ] || fail "$*: wrote to stdout"$'\n'"$(streams)"
     [ "$(wc -l <"$E2E_TMP/err")" = 1 ] || fail "$*: not one line on stderr"$'\n'"$(streams)"
     grep -q "^tribolo: .*$named" "$E2E_TMP/err" ||
-        fail "$*: the line does not name $named"$'\n'"$(streams)"
+        fail "$*: the line does not say: $named"$'\n'"$(streams)"
     compgen -G "$E2E_TMP/core*" >/dev/null && fail "$*: a core file was written"
     return 0
 }
-refused "'--bogus'" "$TRIBOLO" --bogus
-refused "'-x'" "$TRIBOLO" -x --help
-refused "'game.txt'" "$TRIBOLO" game.txt
-refused "'-style'" "$TRIBOLO" -reverse -style
-refused "'--platform=xcb'" "$TRIBOLO" --platform=xcb
-refused "display" "$TRIBOLO"
-refused "display" "$TRIBOLO" -display :4242
-refused '"nosuch"' env QT_QPA_PLATFORM=nosuch "$TRIBOLO"
-refused '"nosuch"' "$TRIBOLO" -platform nosuch
+refused "unknown option '--bogus'" "$TRIBOLO" --bogus
+refused "unknown option '-x'" "$TRIBOLO" -x --help
+refused "unexpected argument 'game.txt'" "$TRIBOLO" game.txt
+refused "unexpected argument '-'" "$TRIBOLO" -
+refused "unexpected argument ''" "$TRIBOLO" ''
+refused "option '-style' needs a value" "$TRIBOLO" -reverse -style
+refused "unknown option '--platform=xcb'" "$TRIBOLO" --platform=xcb
+refused 'cannot open a display with the Qt platform "xcb"$' "$TRIBOLO"
+refused 'cannot open a display with the Qt platform "xcb"$' "$TRIBOLO" -display :4242
+refused 'no Qt platform plugin "nosuch"$' env QT_QPA_PLATFORM=nosuch "$TRIBOLO"
+refused 'no Qt platform plugin "nosuch"$' "$TRIBOLO" -platform nosuch
 
 # Qt's own options reach Qt: the display named on the command line only, and the instance
 # name in the window's class as the X server keeps it.
@@ -76,4 +79,14 @@ class=$(xprop -id "$main" WM_CLASS)
 quit_with_escape "$main"
 [ ! -s "$E2E_TMP/app.log" ] || ! grep -q '^tribolo:' "$E2E_TMP/app.log" ||
     fail "the game refused Qt's options: $(cat "$E2E_TMP/app.log")"
-echo "command line: help, version, refusals and Qt's options as they must be"
+
+# A start that succeeds gives Qt's own messages as Qt wrote them: the platform plugin that
+# is missing, before the one that opened the display.
+start_app env QT_QPA_PLATFORM='nosuch;xcb' "$TRIBOLO"
+main=$(wait_window Tribolo)
+quit_with_escape "$main"
+grep -qxF 'qt.qpa.plugin: Could not find the Qt platform plugin "nosuch" in ""' "$E2E_TMP/app.log" ||
+    fail "QT_QPA_PLATFORM='nosuch;xcb': Qt's message about \"nosuch\" is missing: $(cat "$E2E_TMP/app.log")"
+! grep -q '^tribolo:' "$E2E_TMP/app.log" ||
+    fail "QT_QPA_PLATFORM='nosuch;xcb': the game refused to start: $(cat "$E2E_TMP/app.log")"
+echo "command line: help, version, refusals, Qt's options and messages as they must be"

@@ -1,60 +1,108 @@
 #!/bin/bash
-# The game in a Wayland session: weston nested in Xvfb, with Xwayland, its input through
-# the outer X server.
-#   Given WAYLAND_DISPLAY, XDG_SESSION_TYPE=wayland and Xwayland's DISPLAY, the game runs on
-#   X11: its window is on Xwayland, it prints nothing, plays by keys and rings its bells
-#   there.
-#   Natively (no DISPLAY): a whole game is played by keys to "Fertig!"; a click on the main
-#   window leaves the dialog in front, the click has no effect and the dialog takes the
-#   keys; maximising and minimising from the title bar leave the program running, and its
-#   close button ends it; the main window and the dialog give weston the application id
+# The game in a Wayland session, nested in Xvfb and given its input through the outer X
+# server: under weston, with Xwayland, or under mutter, GNOME's compositor, which unlike
+# weston hands the keyboard to any window clicked, a blocked one included.
+#   weston only: given WAYLAND_DISPLAY, XDG_SESSION_TYPE=wayland and Xwayland's DISPLAY,
+#   the game runs on X11: its window is on Xwayland, it prints nothing, plays by keys and
+#   rings its bells there.
+#   Natively (no DISPLAY): a whole game is played by keys to "Fertig!"; the title bar's
+#   maximise button leaves the main window at its size, undone before anything else
+#   reaches the program, with its fixed size limits told to the compositor again; while
+#   "Fertig!" is up a click on the main window has no effect and the dialog stays in
+#   front, the main window's access keys and its close button are ignored, and Alt+O and
+#   Enter close the dialog, whichever window has the keyboard; "Fertig!" belongs to the
+#   main window; minimising leaves the program running, and the close button ends it;
+#   under weston, the main window and the dialog give it the application id
 #   "ch.tribolo.Tribolo", the desktop file's name.
-# The native windows are found on weston's screen by their program picture.
+# The native windows are found on the compositor's screen by their program picture; what
+# the program asked of the compositor and where the compositor put the keyboard are read
+# from the program's own protocol log (WAYLAND_DEBUG).
+# Usage: wayland.sh TRIBOLO XPROBE COMPOSITOR, COMPOSITOR weston or mutter.
 set -euo pipefail
 TRIBOLO=$1
 XPROBE=$2
+COMPOSITOR=$3
 source "$(dirname "$0")/lib.sh"
 run_in_private_session "$@"
 E2E_WAIT_STEPS=1200
 
 start_desktop_xvfb
-# weston logs, besides its messages, every request it receives from its clients (its protocol scope).
-weston --backend=x11-backend.so --use-pixman --xwayland --socket=tribolo-wayland \
-    --width=1200 --height=950 --debug --logger-scopes=log,proto --log="$E2E_TMP/weston.log" \
-    >"$E2E_TMP/weston.out" 2>&1 &
-DESKTOP_PIDS+=($!)
 screen=
-xwayland=
-for _ in $(seq "$E2E_WAIT_STEPS"); do
-    # weston names its window only in _NET_WM_NAME, which xdotool does not search.
-    screen=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n1 || true)
-    [ -n "$screen" ] || { sleep 0.05 && continue; }
-    xwayland=$(grep -oE 'xserver listening on display :[0-9]+' "$E2E_TMP/weston.log" | grep -oE ':[0-9]+$' || true)
-    [ -n "$xwayland" ] && [ -S "$XDG_RUNTIME_DIR/tribolo-wayland" ] && break
-    sleep 0.05
-done
-[ -n "$xwayland" ] || fail "weston did not start: $(cat "$E2E_TMP/weston.out" "$E2E_TMP/weston.log")"
-# weston follows the pointer once it has entered its window.
+case "$COMPOSITOR" in
+weston)
+    # weston logs, besides its messages, every request it receives from its clients (its
+    # protocol scope).
+    weston --backend=x11-backend.so --use-pixman --xwayland --socket=tribolo-wayland \
+        --width=1200 --height=950 --debug --logger-scopes=log,proto \
+        --log="$E2E_TMP/weston.log" >"$E2E_TMP/compositor.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    xwayland=
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        # weston names its window only in _NET_WM_NAME, which xdotool does not search.
+        screen=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n1 || true)
+        [ -n "$screen" ] || { sleep 0.05 && continue; }
+        xwayland=$(grep -oE 'xserver listening on display :[0-9]+' "$E2E_TMP/weston.log" | grep -oE ':[0-9]+$' || true)
+        [ -n "$xwayland" ] && [ -S "$XDG_RUNTIME_DIR/tribolo-wayland" ] && break
+        sleep 0.05
+    done
+    [ -n "$xwayland" ] || fail "weston did not start: $(cat "$E2E_TMP/compositor.log" "$E2E_TMP/weston.log")"
+    ;;
+mutter)
+    # Its screen of the same size as weston's; no Xwayland, which only the X11 run needs.
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=1200x950 mutter --wayland --nested --no-x11 \
+        --wayland-display=tribolo-wayland >"$E2E_TMP/compositor.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    compositor=$!
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        kill -0 "$compositor" 2>/dev/null || fail "mutter ended: $(cat "$E2E_TMP/compositor.log")"
+        # Its window has neither a class nor WM_NAME, only _NET_WM_NAME.
+        for window in $(xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+'); do
+            xprop -id "$window" _NET_WM_NAME 2>/dev/null | grep -q '= "mutter"$' && screen=$window
+        done
+        [ -n "$screen" ] && [ -S "$XDG_RUNTIME_DIR/tribolo-wayland" ] && break
+        sleep 0.05
+    done
+    [ -n "$screen" ] || fail "mutter did not start: $(cat "$E2E_TMP/compositor.log")"
+    ;;
+*) fail "unknown compositor $COMPOSITOR" ;;
+esac
+# The compositor follows the pointer once it has entered its window.
 xdotool mousemove --sync 1250 1000 mousemove --sync 600 900
 export WAYLAND_DISPLAY=tribolo-wayland XDG_SESSION_TYPE=wayland
 
 # ---- Through Xwayland
 
-DISPLAY=$xwayland start_app "$TRIBOLO"
-main=$(DISPLAY=$xwayland wait_window Tribolo)
-DISPLAY=$xwayland wait_focus "$main" "the main window on Xwayland"
-DISPLAY=$xwayland start_bell_watch
-xdotool key 5
-DISPLAY=$xwayland wait_board "$main" ....X....
-xdotool key 5 # taken
-DISPLAY=$xwayland wait_bells 1
-xdotool key Escape
-wait_app_exit
-[ ! -s "$E2E_TMP/app.log" ] || fail "the program printed on Xwayland: $(cat "$E2E_TMP/app.log")"
-kill "$BELL_PID"
-BELL_PID=
+if [ "$COMPOSITOR" = weston ]; then
+    DISPLAY=$xwayland start_app "$TRIBOLO"
+    main=$(DISPLAY=$xwayland wait_window Tribolo)
+    DISPLAY=$xwayland wait_focus "$main" "the main window on Xwayland"
+    DISPLAY=$xwayland start_bell_watch
+    xdotool key 5
+    DISPLAY=$xwayland wait_board "$main" ....X....
+    xdotool key 5 # taken
+    DISPLAY=$xwayland wait_bells 1
+    xdotool key Escape
+    wait_app_exit
+    [ ! -s "$E2E_TMP/app.log" ] || fail "the program printed on Xwayland: $(cat "$E2E_TMP/app.log")"
+    kill "$BELL_PID"
+    BELL_PID=
+fi
 
 # ---- Natively
+
+# Starts the program natively. Its standard error, Qt's messages among the lines of its
+# protocol log, goes to $E2E_TMP/protocol.log. In the sanitizer build its allocations are
+# unwound in full: Mesa's leak at exit (tests/lsan.supp) is named only by a deep frame.
+start_native() {
+    start_app "$BASH" -c '[ -z "${ASAN_OPTIONS:-}" ] ||
+            export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
+        exec env -u DISPLAY WAYLAND_DEBUG=client "$1" 2>"$2"' native "$TRIBOLO" "$E2E_TMP/protocol.log"
+}
+
+# What the program printed besides its protocol log.
+program_messages() { grep -vE '^\[ *[0-9]+\.[0-9]+\]' "$E2E_TMP/protocol.log" | tail -n 20 || true; }
+
+ended() { fail "the program ended $1: $(program_messages)"; }
 
 # Prints the top left corner "X Y" of the one SIZE x SIZE program picture on the screen.
 wait_picture() {
@@ -65,7 +113,7 @@ wait_picture() {
             echo "$found"
             return 0
         fi
-        app_running || fail "the program ended: $(cat "$E2E_TMP/app.log")"
+        app_running || ended "before $2"
         sleep 0.05
     done
     fail "$2: ${found:-no} program picture of $1 pixels"
@@ -87,12 +135,12 @@ find_main() {
     main_y=$((y - 8))
 }
 
-# Waits until the board on weston's screen shows $1. The main window is found anew at each
-# look, since weston may still be moving it, as after a maximising undone.
+# Waits until the board on the screen shows $1; $2 says when. The main window is found
+# anew at each look, since the compositor may still be moving it.
 wait_native_board() {
     local cell corner x y rectangles seen=
     for _ in $(seq "$E2E_WAIT_STEPS"); do
-        app_running || fail "the program ended with the board at \"$seen\": $(cat "$E2E_TMP/app.log")"
+        app_running || ended "with the board at \"$seen\", ${2:-}"
         corner=$("$XPROBE" squares "$screen" 34 2>/dev/null || true)
         if [ -n "$corner" ] && [ "$(wc -l <<<"$corner")" = 1 ]; then
             read -r x y <<<"$corner"
@@ -106,14 +154,16 @@ wait_native_board() {
                 main_y=$((y - 8))
                 return 0
             fi
+        else
+            seen="no main window"
         fi
         sleep 0.05
     done
-    fail "the board shows \"$seen\", not \"$1\""
+    fail "${2:+$2: }the board shows \"$seen\", not \"$1\""
 }
 
 # A click at a point of the main window's client area; negative y lies in Qt's title bar.
-# Then the pointer, which weston draws, goes off the windows.
+# Then the pointer, which the compositor draws, goes off the windows.
 click_main() {
     xdotool mousemove --sync --window "$screen" $((main_x + $1)) $((main_y + $2)) click 1 \
         mousemove --sync --window "$screen" 1180 930
@@ -145,12 +195,133 @@ wait_app_id() {
         fail "the window \"$1\" gave weston the application ids: ${ids:-none}"
 }
 
-start_app env -u DISPLAY "$TRIBOLO"
+# The program's protocol log as told by its toplevel windows: for each window with title
+# $1, the requests of its xdg_toplevel and xdg_surface ("set_max_size(436, 402)") and the
+# configure events the compositor sent it ("configure(442, 435, array[4])" after "<- "),
+# a parent named by its title. With $1 empty: the title of the window that has the
+# keyboard, or "none".
+protocol() {
+    awk -v title="$1" '
+        # An object of the client, from the line that created it: ids are used again.
+        function object(name) { return name "#" created[name] }
+        function named(text) {
+            match(text, /[a-z_0-9]+@[0-9]+/)
+            return substr(text, RSTART, RLENGTH)
+        }
+        !/^\[ *[0-9]+\.[0-9]+\] / { next }
+        {
+            line = $0
+            sub(/^\[ *[0-9]+\.[0-9]+\] +/, "", line)
+            request = sub(/^-> +/, "", line)
+            target = named(line)
+            call = substr(line, length(target) + 2)
+        }
+        request && match(call, /new id [a-z_0-9]+@[0-9]+/) {
+            created[substr(call, RSTART + 7, RLENGTH - 7)] = NR
+        }
+        request && target ~ /^xdg_wm_base@/ && call ~ /^get_xdg_surface\(/ {
+            match(call, /wl_surface@[0-9]+/)
+            surface = object(substr(call, RSTART, RLENGTH))
+            match(call, /xdg_surface@[0-9]+/)
+            surface_of[object(substr(call, RSTART, RLENGTH))] = surface
+        }
+        request && target ~ /^xdg_surface@/ && call ~ /^get_toplevel\(/ {
+            match(call, /xdg_toplevel@[0-9]+/)
+            toplevel = object(substr(call, RSTART, RLENGTH))
+            toplevel_of[object(target)] = toplevel
+            toplevel_of[surface_of[object(target)]] = toplevel
+            windows[++count] = toplevel
+        }
+        target ~ /^xdg_toplevel@/ || (target ~ /^xdg_surface@/ && call !~ /^get_toplevel\(/) {
+            window = target ~ /^xdg_toplevel@/ ? object(target) : toplevel_of[object(target)]
+            if (window == "") next
+            if (request && match(call, /^set_title\(".*"\)$/)) titles[window] = substr(call, 12, RLENGTH - 13)
+            if (request && match(call, /xdg_toplevel@[0-9]+/))
+                call = substr(call, 1, RSTART - 1) "\"" titles[object(substr(call, RSTART, RLENGTH))] "\"" substr(call, RSTART + RLENGTH)
+            if (request || (target ~ /^xdg_toplevel@/ && call ~ /^configure\(/)) told[window] = told[window] (request ? "" : "<- ") call "\n"
+        }
+        !request && target ~ /^wl_keyboard@/ && call ~ /^enter\(/ {
+            match(call, /wl_surface@[0-9]+/)
+            keyboard = toplevel_of[object(substr(call, RSTART, RLENGTH))]
+        }
+        !request && target ~ /^wl_keyboard@/ && call ~ /^leave\(/ { keyboard = "" }
+        END {
+            if (title == "") {
+                print keyboard == "" ? "none" : titles[keyboard]
+                exit
+            }
+            for (i = 1; i <= count; ++i)
+                if (titles[windows[i]] == title) printf "%s", told[windows[i]]
+        }' "$E2E_TMP/protocol.log"
+}
+
+# The last request $1 of the window with title $2, in its protocol log.
+last_told() { protocol "$2" | grep "^$1(" | tail -n1 || true; }
+told_count() { protocol "$2" | grep -c "^$1(" || true; }
+
+# The size limits and the window geometry that the main window told the compositor last.
+main_size() {
+    echo "$(last_told set_min_size Tribolo) $(last_told set_max_size Tribolo)" \
+        "$(last_told set_window_geometry Tribolo)"
+}
+
+# mutter hands the keyboard to a window clicked, and to a window it maps. Waits until
+# the keyboard is in the window with title $1; $2 says when. weston keeps it in the
+# dialog, where no one can see it from outside.
+wait_keyboard() {
+    [ "$COMPOSITOR" = mutter ] || return 0
+    local seen=
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        seen=$(protocol '')
+        [ "$seen" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "$2: mutter gave the keyboard to \"$seen\", not to \"$1\""
+}
+
+# Plays 3, X's winning move at XX.OO....: "Fertig!" is up, and belongs to the main
+# window. $1 names the game.
+finish_game() {
+    xdotool key 3
+    wait_picture 33 "\"Fertig!\" $1" >/dev/null
+    local parent
+    parent=$(last_told set_parent 'Fertig!')
+    [ "$parent" = 'set_parent("Tribolo")' ] || fail "\"Fertig!\" $1 belongs to: ${parent:-nothing}"
+}
+
+# A new game by keys to XX.OO...., then finish_game.
+play_game() {
+    new_game "before $1"
+    xdotool key 1 4 2 5
+    wait_native_board XX.OO.... "$1"
+    finish_game "$1"
+}
+
+# "Fertig!" closed with the keys $1 (xdotool's names); $2 says when. The game stays as it
+# ended.
+close_dialog_with() {
+    xdotool key "$1"
+    wait_no_picture 33 "$2"
+    wait_native_board XXXOO.... "$2"
+}
+
+# Starts a new game with Alt+N in the main window and plays nothing. The keyboard is
+# in the main window again once the dialog has gone, but no one can ask weston where it
+# is: Alt+N is pressed until the board shows that it has reached the main window.
+new_game() {
+    for attempt in $(seq 20); do
+        xdotool key alt+n
+        (E2E_WAIT_STEPS=40 && wait_native_board .........) 2>/dev/null && return 0
+        [ "$attempt" -lt 20 ] || fail "the main window never got the keyboard back $1"
+    done
+}
+
+start_native
 find_main "the main window"
-wait_app_id Tribolo
-# A click gives the main window the keyboard. weston may still move a window it has just
-# shown, so the click may miss its margin: whatever it played is wiped by Alt+N, and the
-# click is tried again until a key plays.
+[ "$COMPOSITOR" != weston ] || wait_app_id Tribolo
+# A click gives the main window the keyboard. The compositor may still move a window it
+# has just shown, so the click may miss its margin: whatever it played is wiped by Alt+N,
+# and the click is tried again until a key plays.
 for attempt in $(seq 20); do
     find_main "the main window"
     click_main 8 294 # its margin
@@ -160,47 +331,107 @@ for attempt in $(seq 20); do
 done
 wait_native_board X........
 
-# The title bar's maximise button, twice: the window keeps its size and the game goes on.
-for _ in 1 2; do
+# The title bar's maximise button, twice. The program undoes the maximised state as soon
+# as the compositor has applied it, before any further input, and tells the compositor
+# its fixed size again; the window is back at its place, and the game goes on.
+fixed_size=$(main_size)
+limits=$(last_told set_min_size Tribolo)
+[ "$limits" != 'set_min_size(0, 0)' ] &&
+    [ "${limits#set_min_size}" = "$(last_told set_max_size Tribolo | sed 's/^set_max_size//')" ] ||
+    fail "the main window did not tell the compositor a fixed size: $fixed_size"
+for time in first second; do
+    when="after the $time click on the maximise button"
+    find_main "the main window before the $time click on the maximise button"
+    place="$main_x $main_y"
+    undone=$(told_count unset_maximized Tribolo)
     click_main 399 -16
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        [ "$(told_count unset_maximized Tribolo)" -gt "$undone" ] && [ "$(main_size)" = "$fixed_size" ] &&
+            break
+        app_running || ended "$when"
+        sleep 0.05
+    done
+    [ "$(main_size)" = "$fixed_size" ] ||
+        fail "$when: the main window last told the compositor \"$(main_size)\", not \"$fixed_size\"; its requests: $(protocol Tribolo | tail -n 12 | tr '\n' ' ')"
+    [ "$(told_count unset_maximized Tribolo)" -gt "$undone" ] ||
+        fail "$when: the main window never asked to be no longer maximised"
+    find_main "the main window $when"
+    [ "$main_x $main_y" = "$place" ] ||
+        fail "$when: the main window is at $main_x $main_y, not back at $place"
     xdotool key 4 # its mark shows that the program has handled the click
-    wait_native_board X..O.....
+    wait_native_board X..O..... "$when"
     xdotool key alt+n 1
-    wait_native_board X........
+    wait_native_board X........ "a new game $when"
 done
 
+# The first "Fertig!": the main window, clicked, takes the keyboard on mutter. Its
+# access keys (Alt+N, a new game; Alt+T, the end), a digit and its close button do
+# nothing; Enter, handed to the dialog, closes it.
 xdotool key 4 2 5
-wait_native_board XX.OO....
-xdotool key 3
-wait_picture 33 "the result dialog" >/dev/null
-wait_app_id 'Fertig!'
-# A click on a free cell of the main window: no mark, and the dialog stays in front.
-click_main "$(cell_x 8)" "$(cell_y 8)"
+wait_native_board XX.OO.... "the first game"
+finish_game "in the first game"
+[ "$COMPOSITOR" != weston ] || wait_app_id 'Fertig!'
+wait_keyboard 'Fertig!' "the first \"Fertig!\" shown"
+click_main "$(cell_x 8)" "$(cell_y 8)" # a free cell
+wait_keyboard Tribolo "the main window clicked behind the first \"Fertig!\""
 for _ in 1 2 3 4 5; do
-    wait_picture 33 "the result dialog after a click on the main window" >/dev/null
+    wait_picture 33 "the first \"Fertig!\" after a click on the main window" >/dev/null
 done
-xdotool key Return # the keys still go to the dialog
-wait_no_picture 33 "the result dialog closed with Enter after a click on the main window"
-wait_native_board XXXOO....
-# No one can ask weston where the keyboard is: Alt+N, which only starts a new game, is
-# pressed until the main window shows that it has the keyboard back.
-for attempt in $(seq 20); do
-    xdotool key alt+n
-    (E2E_WAIT_STEPS=40 && wait_native_board .........) 2>/dev/null && break
-    [ "$attempt" -lt 20 ] || fail "the main window never got the keyboard back from the dialog"
-done
+xdotool key alt+n alt+t 9
+click_main 421 -16 # the main window's close button
+wait_picture 33 "the first \"Fertig!\" after the main window's access keys, a digit and its close button" >/dev/null
+# The dialog may cover the board: the main window shows what it did once it has gone.
+close_dialog_with Return "the first \"Fertig!\", closed with Enter from the main window after its access keys, a digit and its close button"
+app_running || ended "when the first \"Fertig!\" closed"
+
+# The second: Alt+O in the dialog.
+play_game "the second game"
+wait_keyboard 'Fertig!' "the second \"Fertig!\" shown"
+close_dialog_with alt+o "the second \"Fertig!\", closed with Alt+O in it"
+
+# The third: Alt+O from the main window, clicked.
+play_game "the third game"
+click_main "$(cell_x 8)" "$(cell_y 8)"
+wait_keyboard Tribolo "the main window clicked behind the third \"Fertig!\""
+close_dialog_with alt+o "the third \"Fertig!\", closed with Alt+O from the main window"
+
+# The fourth: Enter in the dialog.
+play_game "the fourth game"
+wait_keyboard 'Fertig!' "the fourth \"Fertig!\" shown"
+close_dialog_with Return "the fourth \"Fertig!\", closed with Enter in it"
+
+new_game "after the fourth game"
 xdotool key 5
-wait_native_board ....X....
+wait_native_board ....X.... "after the four games"
 
 click_main 376 -16 # minimise
 wait_no_picture 34 "the main window minimised"
-app_running || fail "minimising ended the program: $(cat "$E2E_TMP/app.log")"
+app_running || ended "when minimised"
 kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 APP_PID=
 
-start_app env -u DISPLAY "$TRIBOLO"
+# The compositor may still move a window it has just shown, so that a click misses its
+# close button: the click is tried again, while the window is shown, until the program
+# has ended.
+start_native
 find_main "the main window, started again"
-click_main 421 -16 # close
-wait_app_exit
-echo "wayland: passed"
+for _ in $(seq 20); do
+    corner=$("$XPROBE" squares "$screen" 34 2>/dev/null || true)
+    if [ -n "$corner" ] && [ "$(wc -l <<<"$corner")" = 1 ]; then
+        read -r x y <<<"$corner"
+        main_x=$((x - 8))
+        main_y=$((y - 8))
+        click_main 421 -16 # close
+    fi
+    for _ in $(seq 40); do
+        app_running || break 2
+        sleep 0.05
+    done
+done
+app_running && fail "the close button did not end the program"
+status=0
+wait "$APP_PID" || status=$?
+APP_PID=
+[ "$status" = 0 ] || fail "the program exited with status $status: $(program_messages)"
+echo "wayland under $COMPOSITOR: passed"

@@ -2,6 +2,7 @@
 // default frame, access keys, the screen-wide pointer, the beep and the processing of
 // pending events.
 #include "ui_test.h"
+#include "waylandwindow.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace ui_test;
@@ -251,6 +253,53 @@ TEST_F(PlatformTest, AnAccessKeyClicksItsButtonAtOnce) {
     probe.butFirst->setEnabled(false);
     Key(&probe, Qt::Key_F, Qt::AltModifier);
     EXPECT_EQ(probe.firstClicks, 0) << "a disabled button takes no access key";
+}
+
+// A Wayland compositor may hand the keyboard to any window clicked, the owner of a modal
+// window included. Whichever of the two has it, the owner's access keys, keys, clicks and
+// close command do nothing, and Enter and the modal window's access key close it.
+TEST_F(PlatformTest, WaylandModalityHandsTheOwnersKeysToTheModalWindow) {
+    struct Case {
+        const char* name;
+        bool fromOwner; // the owner window has the keyboard
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const std::vector<Case> closing = {
+        {"Enter from the owner", true, Qt::Key_Return, Qt::NoModifier},
+        {"Alt+O from the owner", true, Qt::Key_O, Qt::AltModifier},
+        {"Enter in the modal window", false, Qt::Key_Return, Qt::NoModifier},
+        {"Alt+O in the modal window", false, Qt::Key_O, Qt::AltModifier},
+    };
+    frmFocusProbe& owner = frmFocusProbe::Use();
+    Show(&owner);
+    for (const Case& c : closing) {
+        SCOPED_TRACE(c.name);
+        frmProbe& modal = frmProbe::Use();
+        modal.winId(); // its native window, as ShowModal creates it
+        const std::unique_ptr<QObject> modality = Platform::ShowWaylandModal(&modal, &owner);
+        EXPECT_EQ(modal.windowHandle()->transientParent(), owner.windowHandle());
+        Show(&modal);
+        Show(&owner);
+        Key(&owner, Qt::Key_D, Qt::AltModifier);
+        Key(&owner, Qt::Key_F, Qt::AltModifier);
+        Click(owner.butDefault);
+        owner.windowHandle()->close();
+        EXPECT_EQ(owner.firstClicks + owner.defaultClicks, 0) << "the owner took input";
+        ASSERT_TRUE(frmFocusProbe::IsLoaded()) << "the owner's close command went through";
+        EXPECT_TRUE(owner.isVisible());
+        ASSERT_TRUE(frmProbe::IsLoaded()) << "the owner's input closed the modal window";
+        if (!c.fromOwner) {
+            Show(&modal);
+        }
+        Key(c.fromOwner ? static_cast<QWidget*>(&owner) : &modal, c.key, c.modifiers);
+        EXPECT_FALSE(frmProbe::IsLoaded()) << "the modal window is still open";
+        if (frmProbe::IsLoaded()) {
+            frmProbe::Loaded()->Unload();
+        }
+        FlushUnloaded();
+    }
+    EXPECT_EQ(owner.firstClicks + owner.defaultClicks, 0);
 }
 
 TEST_F(PlatformTest, ControlLabelReportsClicksAndMovesWithItsIndexOnlyWhileEnabled) {
