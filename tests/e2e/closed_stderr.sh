@@ -22,13 +22,7 @@ os.execv(sys.argv[1], sys.argv[1:])
 APP_PID=$!
 
 main=$(wait_app_window Tribolo)
-focus_window "$main"
-for key in 1 4 2 5; do
-    xdotool key "$key"
-done
-wait_board "$main" XX.OO....
-xdotool key 3
-dialog=$(wait_window 'Fertig!')
+dialog=$(win_game_by_keys "$main")
 close_result_dialog "$dialog"
 wait_board "$main" XXXOO....
 quit_with_escape "$main"

@@ -434,6 +434,18 @@ win_by_keys() {
     wait_board "$main" XXXOO....
 }
 
+# Gives the main window $1 the keyboard and plays X's win there by keys, 1 4 2 5 and then
+# 3; prints the id of "Fertig!", which is left open.
+win_game_by_keys() {
+    focus_window "$1"
+    for key in 1 4 2 5; do
+        xdotool key "$key"
+    done
+    wait_board "$1" XX.OO....
+    xdotool key 3
+    wait_window 'Fertig!'
+}
+
 # ---- A program that may take long to open its window
 
 # Prints the id of the mapped window with exactly this title, waiting for it with CTest's

@@ -62,13 +62,7 @@ start_app "$TRIBOLO"
 main=$(wait_window Tribolo)
 expect_placed "$main" "main window" "${main_given[@]}"
 
-focus_window "$main"
-for key in 1 4 2 5; do
-    xdotool key "$key"
-done
-wait_board "$main" XX.OO....
-xdotool key 3
-dialog=$(wait_window 'Fertig!')
+dialog=$(win_game_by_keys "$main")
 expect_placed "$dialog" "result dialog" "${dialog_given[@]}"
 close_result_dialog "$dialog"
 

@@ -67,13 +67,7 @@ main=$(wait_app_window Tribolo)
 [ "$(ps -o state= -p "$STOPPED_PID")" = T ] || fail "the $STOPPED bus runs again"
 
 # A whole game by keys while the bus is stopped.
-focus_window "$main"
-for key in 1 4 2 5; do
-    xdotool key "$key"
-done
-wait_board "$main" XX.OO....
-xdotool key 3
-dialog=$(wait_window 'Fertig!')
+dialog=$(win_game_by_keys "$main")
 close_result_dialog "$dialog"
 wait_board "$main" XXXOO....
 [ "$(cat "$E2E_TMP/app.log")" = "$expected" ] ||
