@@ -66,11 +66,11 @@ private:
     }
 
     // Qt matches a key with the access keys of the active window alone, before it hands
-    // the key on; the modal window's are matched here.
+    // the key on; the modal window's are matched here. A disabled button ignores click().
     bool ClickAccessKey(QKeyCombination key) const {
         const QKeySequence sequence(key);
         for (QAbstractButton* button : modal_->findChildren<QAbstractButton*>()) {
-            if (button->shortcut() == sequence && button->isVisible() && button->isEnabled()) {
+            if (button->shortcut() == sequence && button->isVisible()) {
                 button->click();
                 return true;
             }

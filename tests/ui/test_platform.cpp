@@ -257,7 +257,8 @@ TEST_F(PlatformTest, AnAccessKeyClicksItsButtonAtOnce) {
 
 // A Wayland compositor may hand the keyboard to any window clicked, the owner of a modal
 // window included. Whichever of the two has it, the owner's access keys, keys, clicks and
-// close command do nothing, and Enter and the modal window's access key close it.
+// close command do nothing, and Enter and the modal window's access key close it, unless
+// its button is disabled.
 TEST_F(PlatformTest, WaylandModalityHandsTheOwnersKeysToTheModalWindow) {
     struct Case {
         const char* name;
@@ -292,7 +293,12 @@ TEST_F(PlatformTest, WaylandModalityHandsTheOwnersKeysToTheModalWindow) {
         if (!c.fromOwner) {
             Show(&modal);
         }
-        Key(c.fromOwner ? static_cast<QWidget*>(&owner) : &modal, c.key, c.modifiers);
+        QWidget* typedIn = c.fromOwner ? static_cast<QWidget*>(&owner) : &modal;
+        modal.butOK->setEnabled(false);
+        Key(typedIn, c.key, c.modifiers);
+        ASSERT_TRUE(frmProbe::IsLoaded()) << "the disabled OK button was clicked";
+        modal.butOK->setEnabled(true);
+        Key(typedIn, c.key, c.modifiers);
         EXPECT_FALSE(frmProbe::IsLoaded()) << "the modal window is still open";
         if (frmProbe::IsLoaded()) {
             frmProbe::Loaded()->Unload();
