@@ -34,10 +34,9 @@ int X11DigitKey(std::uint32_t keycode) {
         const int levels = std::min(2, static_cast<int>(XkbKeyGroupWidth(map, key, group)));
         for (int level = 0; level < levels && digit == 0; ++level) {
             const KeySym symbol = XkbKeySymEntry(map, key, level, group);
+            // The keypad's digits Qt names itself, with Num Lock on and off.
             if (symbol >= XK_1 && symbol <= XK_9) {
                 digit = static_cast<int>(symbol - XK_0);
-            } else if (symbol >= XK_KP_1 && symbol <= XK_KP_9) {
-                digit = static_cast<int>(symbol - XK_KP_0);
             }
         }
     }

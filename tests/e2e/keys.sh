@@ -6,6 +6,8 @@
 # the focus; a digit held down plays once, and its repeats neither play nor beep.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+# A wait that never ends names its step before CTest's time-out ends the test without a word.
+fail_after 240
 TRIBOLO=$1
 XPROBE=$2
 

@@ -27,6 +27,10 @@ OUT=$5
 # measure a build that fails several; each wait then gives up after 5 s.
 REPORT=${TRIBOLO_SETTINGS_REPORT:-}
 [ -z "$REPORT" ] || E2E_WAIT_STEPS=100
+# Each measure waits for the picture to settle, by a count of looks that a busy machine
+# stretches: a measure that never holds ends the test by its step, before CTest's time-out
+# ends it without a word.
+[ -n "$REPORT" ] || fail_after 240
 short_of() {
     if [ -n "$REPORT" ]; then
         echo "SHORT: $*"
