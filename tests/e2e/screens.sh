@@ -2,7 +2,8 @@
 # Where the windows open, as the X server holds them, with no window manager to move them:
 # on a screen of 1280 x 1024 at their given positions; on 800 x 600 and 640 x 480 moved in
 # by just enough to be whole; on two monitors with the primary one on the right, at their
-# given positions from the primary monitor's top-left corner.
+# given positions from the primary monitor's top-left corner; on 800 x 600 with a panel
+# along the top and one along the left, inside the free area that is left.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
@@ -27,6 +28,12 @@ two-monitors)
     xrandr --listmonitors | grep -qE '^ *[0-9]+: \*right 1024/270x768/203\+1280\+128' ||
         fail "the monitors: $(xrandr --listmonitors)"
     area=(1280 128 1024 768)
+    ;;
+panel)
+    # The free area beside the panels, as a desktop's window manager publishes it.
+    start_xvfb -screen 0 800x600x24
+    xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA 48,32,752,568
+    area=(48 32 752 568)
     ;;
 *) fail "no layout \"$LAYOUT\"" ;;
 esac
