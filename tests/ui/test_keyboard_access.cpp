@@ -30,6 +30,7 @@ TEST_F(KeyboardAccessTest, DigitsPlayTheCellsInReadingOrder) {
     };
     QString expected = QStringLiteral(".........");
     QChar mark = 'X';
+    const NoModalWindow noDialog("while the digits play a game that does not end");
     for (const Press& press : presses) {
         Key(main_, press.key, press.modifiers);
         expected[press.cell] = mark;
@@ -88,6 +89,7 @@ TEST_F(KeyboardAccessTest, KeypadWithNumLockOffPlaysTheCellsAndLeavesTheFocus) {
          "XOXOXO..."},
         {{Qt::Key_Home, Qt::Key_Up, Qt::Key_PageUp}, "......XOX"},
     };
+    const NoModalWindow noDialog("while the keypad plays games that do not end");
     for (const Game& game : games) {
         AccessKey(main_, Qt::Key_N);
         for (Qt::Key key : game.keys) {

@@ -71,6 +71,26 @@ inline void WhenModal(std::function<void()> action) {
     poll->start(0);
 }
 
+// For the life of the guard no modal window may open: one that opens all the same, such as
+// the result dialog of a game that a fault has ended, fails the test and is unloaded from
+// inside its event loop, where it would otherwise wait for a user for ever.
+class NoModalWindow {
+public:
+    explicit NoModalWindow(const char* during) {
+        QObject::connect(&poll_, &QTimer::timeout, [during] {
+            if (auto* modal = qobject_cast<Form*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "the window \"" << modal->windowTitle().toStdString()
+                              << "\" opened " << during;
+                modal->Unload();
+            }
+        });
+        poll_.start(0);
+    }
+
+private:
+    QTimer poll_;
+};
+
 // The number of entries on Qt's stack of override cursors, of which only the top one shows.
 // Qt tells no more than the top, so the entries are popped, counted and pushed back in
 // their order.
