@@ -9,6 +9,10 @@ namespace Platform {
 // Asks the buses what the bridge will ask them, each answer awaited for a few seconds at
 // most. Where one does not come, the bridge is kept from the buses, and one line on stderr
 // says that the game plays without a screen reader. Called once, before the first window.
+#ifdef TRIBOLO_ATSPI
 void CheckAccessibilityBuses();
+#else
+inline void CheckAccessibilityBuses() {}
+#endif
 
 } // namespace Platform

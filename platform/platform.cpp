@@ -1,29 +1,45 @@
 #include "platform.h"
 
 #include "accessibility.h"
-#include "x11queue.h"
-#ifdef TRIBOLO_ATSPI
 #include "atspibus.h"
-#endif
+#include "x11queue.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFont>
 #include <QStyleFactory>
 
-#include <cstring>
+#include <optional>
 
 namespace Platform {
 
+namespace {
+
+// What the command line gives Qt's option -`name`: the value of its last -name VALUE or
+// -name=VALUE, with one dash or two, as Qt reads it; nothing where it is not given.
+std::optional<QString> QtOption(int argc, char* argv[], QLatin1String name) {
+    const QString option = QLatin1Char('-') + name;
+    const QString withValue = option + QLatin1Char('=');
+    std::optional<QString> value;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        const QString given = argument.startsWith(QLatin1String("--")) ? argument.mid(1) : argument;
+        if (given == option && i + 1 < argc) {
+            value = QString::fromLocal8Bit(argv[++i]);
+        } else if (given.startsWith(withValue)) {
+            value = given.mid(withValue.size());
+        }
+    }
+    return value;
+}
+
+} // namespace
+
 void ChooseWindowSystem([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
 #ifdef TRIBOLO_X11
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY")) {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY") ||
+        QtOption(argc, argv, QLatin1String("platform"))) {
         return;
-    }
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
-            return;
-        }
     }
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
         qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland")) {
@@ -33,19 +49,8 @@ void ChooseWindowSystem([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]
 }
 
 QString NamedStyle(int argc, char* argv[]) {
-    QString named = qEnvironmentVariable("QT_STYLE_OVERRIDE");
-    // Qt takes the last one named.
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        const QString option =
-            argument.startsWith(QLatin1String("--")) ? argument.mid(1) : argument;
-        if (option == QLatin1String("-style") && i + 1 < argc) {
-            named = QString::fromLocal8Bit(argv[++i]);
-        } else if (option.startsWith(QLatin1String("-style="))) {
-            named = option.mid(7);
-        }
-    }
-    return named;
+    return QtOption(argc, argv, QLatin1String("style"))
+        .value_or(qEnvironmentVariable("QT_STYLE_OVERRIDE"));
 }
 
 void Initialize(const QString& namedStyle) {
@@ -64,9 +69,7 @@ void Initialize(const QString& namedStyle) {
     // The program ends with its last window, the rules window included, which stays out of
     // the task bar and so out of Qt's own rule.
     QApplication::setQuitOnLastWindowClosed(false);
-#ifdef TRIBOLO_ATSPI
     CheckAccessibilityBuses();
-#endif
     InstallAccessibility();
 }
 

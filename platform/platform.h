@@ -1,10 +1,10 @@
-// What the program as a whole takes from the platform: its font substitutes, style and quitting
-// rule, and the processing of pending events. The single services have files of their
-// own: startup.h (the command line and the display), form.h (windows), placement.h (where
-// they open), x11frame.h (their fixed dialog frame on an X server), controls.h (cell labels
-// and picture boxes), accessibility.h (what screen readers find of them), atspibus.h (the
-// buses a screen reader reaches them through), pointer.h (the screen-wide mouse pointer)
-// and beep.h.
+// What the program as a whole takes from the platform: its font substitutes, style and
+// quitting rule, and the processing of pending events. The single services have files of
+// their own: startup.h (the command line and the display), form.h (windows), placement.h
+// (where they open), x11frame.h (their fixed dialog frame on an X server), controls.h (cell
+// labels and picture boxes), accessibility.h (what screen readers find of them), atspibus.h
+// (the buses a screen reader reaches them through), pointer.h (the screen-wide mouse
+// pointer) and beep.h.
 #pragma once
 
 #include <QString>
