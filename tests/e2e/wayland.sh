@@ -316,20 +316,34 @@ new_game() {
     done
 }
 
+# A click gives the main window the keyboard: the game then has X in the top left corner.
+# The compositor may still move a window it has just shown, so the click may miss its
+# margin: whatever it played is wiped by Alt+N, and the click is tried again until a key
+# plays. $1 says which start of the program.
+take_main_window() {
+    for attempt in $(seq 20); do
+        find_main "$1"
+        click_main 8 294 # its margin
+        xdotool key alt+n 1
+        (E2E_WAIT_STEPS=100 && wait_native_board X........) 2>/dev/null && break
+        [ "$attempt" -lt 20 ] || fail "no key reached $1 after $attempt clicks on it"
+    done
+    wait_native_board X........ "$1"
+}
+
+# What the program was doing when a test gave up on it: its main thread's stack where gdb
+# is at hand, else the kernel's name for what it waits in.
+program_state() {
+    if command -v gdb >/dev/null; then
+        gdb -batch -p "$APP_PID" -ex bt 2>/dev/null | grep '^#' | head -n 15 || true
+    else
+        echo "waiting in $(cat "/proc/$APP_PID/wchan" 2>/dev/null)"
+    fi
+}
+
 start_native
-find_main "the main window"
-[ "$COMPOSITOR" != weston ] || wait_app_id Tribolo
-# A click gives the main window the keyboard. The compositor may still move a window it
-# has just shown, so the click may miss its margin: whatever it played is wiped by Alt+N,
-# and the click is tried again until a key plays.
-for attempt in $(seq 20); do
-    find_main "the main window"
-    click_main 8 294 # its margin
-    xdotool key alt+n 1
-    (E2E_WAIT_STEPS=100 && wait_native_board X........) 2>/dev/null && break
-    [ "$attempt" -lt 20 ] || fail "no key reached the main window after $attempt clicks on it"
-done
-wait_native_board X........
+[ "$COMPOSITOR" != weston ] || { find_main "the main window" && wait_app_id Tribolo; }
+take_main_window "the main window"
 
 # The title bar's maximise button, twice. The program undoes the maximised state as soon
 # as the compositor has applied it, before any further input, and tells the compositor
@@ -411,11 +425,10 @@ kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 APP_PID=
 
-# The compositor may still move a window it has just shown, so that a click misses its
-# close button: the click is tried again, while the window is shown, until the program
-# has ended.
+# The close button of a window that has taken input: the click is tried again, while the
+# window is shown, until the program has ended.
 start_native
-find_main "the main window, started again"
+take_main_window "the main window, started again"
 for _ in $(seq 20); do
     corner=$("$XPROBE" squares "$screen" 34 2>/dev/null || true)
     if [ -n "$corner" ] && [ "$(wc -l <<<"$corner")" = 1 ]; then
@@ -429,7 +442,13 @@ for _ in $(seq 20); do
         sleep 0.05
     done
 done
-app_running && fail "the close button did not end the program"
+if app_running; then
+    shown="its window is shown"
+    [ -n "$("$XPROBE" squares "$screen" 34 2>/dev/null)" ] || shown="its window is gone"
+    fail "the close button did not end the program; $shown; the pointer as the program last saw it and what it last asked:
+$(grep -E 'wl_pointer@[0-9]+\.(enter|leave|button)|-> xdg_toplevel' "$E2E_TMP/protocol.log" | tail -n 12)
+$(program_state)"
+fi
 status=0
 wait "$APP_PID" || status=$?
 APP_PID=
