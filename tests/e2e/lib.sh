@@ -2,10 +2,13 @@
 # waiting for its windows. Sourced by bash scripts that set `set -euo pipefail`.
 
 E2E_TMP=$(mktemp -d)
-# Every wait is for an event or a state, in steps of at least 0.05 s; their number is only
-# the guard against a program that hangs, and it lets a wait last well over 200 s, as long
-# as the slowest machine may need, up to the test's time-out in CTest.
-E2E_WAIT_STEPS=4000
+# Every wait is for an event or a state, in steps of at least 0.05 s, and names what it
+# waits for when it gives up. Their number is only the guard against a program that hangs:
+# at least a minute, where what a test waits for comes in well under a second, a few
+# seconds on a loaded machine or under valgrind; and at most about two minutes with the
+# time each step takes, so that a wait in vain says what it waited for well before the
+# test's time-out in CTest, which ends a test without a word.
+E2E_WAIT_STEPS=1200
 XVFB_PID=
 APP_PID=
 BELL_PID=
