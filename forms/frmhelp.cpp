@@ -2,6 +2,7 @@
 
 #include "appearance.h"
 #include "pointer.h"
+#include "version.h"
 
 namespace {
 

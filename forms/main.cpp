@@ -2,6 +2,7 @@
 #include "frmmain.h"
 #include "platform.h"
 #include "startup.h"
+#include "version.h"
 
 #include <QApplication>
 

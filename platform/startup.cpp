@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "version.h"
+
 #include <QRegularExpression>
 
 #include <array>

@@ -2,10 +2,13 @@
 # waiting for its windows. Sourced by bash scripts that set `set -euo pipefail`.
 
 E2E_TMP=$(mktemp -d)
-# Every wait is for an event or a state, in steps of at least 0.05 s; their number is only
-# the guard against a program that hangs, and it lets a wait last well over 200 s, as long
-# as the slowest machine may need, up to the test's time-out in CTest.
-E2E_WAIT_STEPS=4000
+# Every wait is for an event or a state, in steps of at least 0.05 s, and names what it
+# waits for when it gives up. Their number is only the guard against a program that hangs:
+# at least a minute, where what a test waits for comes in well under a second, a few
+# seconds on a loaded machine or under valgrind; and at most about two minutes with the
+# time each step takes, so that a wait in vain says what it waited for well before the
+# test's time-out in CTest, which ends a test without a word.
+E2E_WAIT_STEPS=1200
 XVFB_PID=
 APP_PID=
 BELL_PID=
@@ -181,12 +184,29 @@ close_result_dialog() {
     wait_window_gone 'Fertig!'
 }
 
+# Whether window $1 shows its picture box without the focus mark, which covers the box's
+# yellow outline. Needs XPROBE.
+picture_box_shown() { [ -n "$("$XPROBE" squares "$1" 33 2>/dev/null)" ]; }
+
 # Escape leaves window $1, titled $2, open, and Enter then closes it; $3 names the window in
-# the message.
+# the message. The window has the focus on its button and a picture box next in the tab
+# order. Tab after Escape moves the focus mark onto the picture box: once the X server shows
+# it there, the program has handled Escape, and a window that Escape closed would have gone
+# before. Needs XPROBE.
 escape_keeps_enter_closes() {
     focus_window "$1"
-    xdotool key Escape
-    sleep 0.3
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        picture_box_shown "$1" && break
+        sleep 0.05
+    done
+    picture_box_shown "$1" || fail "$3 does not show its picture box without the focus"
+    xdotool key Escape Tab
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        xdotool search --onlyvisible --name "^$2\$" >/dev/null || fail "Escape closed $3"
+        picture_box_shown "$1" || break
+        sleep 0.05
+    done
+    ! picture_box_shown "$1" || fail "$3 did not move the focus to its picture box after Escape"
     xdotool search --onlyvisible --name "^$2\$" >/dev/null || fail "Escape closed $3"
     xdotool key Return
     wait_window_gone "$2"

@@ -212,7 +212,7 @@ TEST_F(AutoMoveTest, TheFocusOutlivesTheBusyMode) {
 TEST_F(AutoMoveTest, EnterPlaysTheWholeGameAndThenStartsANewOne) {
     modGame::SetRandomDrawOverride(nullptr);
     bool dialogShown = false;
-    WhenModal([&] {
+    const WhenModal modal([&] {
         dialogShown = true;
         Key(frmFinished::Loaded(), Qt::Key_Return);
     });
@@ -238,13 +238,15 @@ TEST_F(AutoMoveTest, RepeatedAutomaticMovesPlayWholeGamesToADraw) {
     for (int game = 0; game < 20; ++game) {
         QString result;
         int moves = 0;
-        while (frmMain::IsLoaded() && main_->butAutoMove->isEnabled() && moves < 10) {
-            WhenModal([&] {
+        {
+            const WhenModal modal([&] {
                 result = frmFinished::Loaded()->lblFinished->text();
                 Key(frmFinished::Loaded(), Qt::Key_Return);
             });
-            Click(main_->butAutoMove);
-            ++moves;
+            while (frmMain::IsLoaded() && main_->butAutoMove->isEnabled() && moves < 10) {
+                Click(main_->butAutoMove);
+                ++moves;
+            }
         }
         EXPECT_EQ(result, QStringLiteral("Unentschide!")) << "game " << game;
         EXPECT_EQ(main_->lblState->text(), QStringLiteral("Unentschide!"));

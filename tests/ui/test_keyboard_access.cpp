@@ -56,7 +56,7 @@ TEST_F(KeyboardAccessTest, DigitsDoNothingWhileTheResultDialogIsOpen) {
         Key(main_, key);
     }
     bool stayed = false;
-    WhenModal([&] {
+    const WhenModal modal([&] {
         const int beeps = Platform::BeepCount();
         Key(main_, Qt::Key_9);
         Key(frmFinished::Loaded(), Qt::Key_9);
@@ -157,7 +157,7 @@ TEST_F(KeyboardAccessTest, PictureBoxesTakeTheFocusInTabOrderAndEnterThereClicks
     main_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_, WindowPatience));
     bool closed = false;
-    WhenModal([&] {
+    const WhenModal modal([&] {
         frmFinished* dialog = frmFinished::Loaded();
         for (QWidget* next :
              {static_cast<QWidget*>(dialog->picIcon), static_cast<QWidget*>(dialog->butHelp),

@@ -169,7 +169,7 @@ TEST_P(GameEndTest, ShowsTheResultBeepsThreeTimesThenTheModalDialog) {
     });
 
     bool sawDialog = false;
-    WhenModal([&] {
+    const WhenModal modal([&] {
         sawDialog = true;
         ASSERT_TRUE(frmFinished::IsLoaded());
         frmFinished* dialog = frmFinished::Loaded();
@@ -243,7 +243,7 @@ class FinishedGameTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        WhenModal([] { frmFinished::Loaded()->Unload(); });
+        const WhenModal modal([] { frmFinished::Loaded()->Unload(); });
         Play({0, 3, 1, 4, 2});
         ASSERT_EQ(modGame::GameState, modGame::GameWon);
     }
@@ -267,7 +267,7 @@ TEST_F(FinishedGameTest, NewGameEnablesTheAutomaticMoveAgainAndTheNextEndBeepsAg
 
     const int beeps = Platform::BeepCount();
     QString result;
-    WhenModal([&] {
+    const WhenModal modal([&] {
         result = frmFinished::Loaded()->lblFinished->text();
         frmFinished::Loaded()->Unload();
     });
@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, TheEndOfAGameMovesTheFocusOnlyOffTheAutomaticMove) {
          std::vector<QWidget*>{main_->butHelp, main_->butNewGame, main_->butAutoMove,
                                main_->butExit, main_->picIcon}) {
         control->setFocus(Qt::TabFocusReason);
-        WhenModal([] { frmFinished::Loaded()->Unload(); });
+        const WhenModal modal([] { frmFinished::Loaded()->Unload(); });
         Play({0, 3, 1, 4, 2});
         ASSERT_EQ(modGame::GameState, modGame::GameWon);
         EXPECT_EQ(main_->focusWidget(), control == main_->butAutoMove ? main_->butNewGame : control)

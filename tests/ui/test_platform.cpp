@@ -120,7 +120,7 @@ TEST_F(PlatformTest, AWindowMayRefuseTheCloseCommand) {
 TEST_F(PlatformTest, ShowModalReturnsOnlyAfterTheWindowHasUnloaded) {
     frmProbe& probe = frmProbe::Use();
     bool wasModal = false;
-    WhenModal([&] {
+    const WhenModal modal([&] {
         wasModal = QApplication::activeModalWidget() == &probe && probe.isVisible();
         Key(&probe, Qt::Key_Return); // the default button unloads it
     });

@@ -121,7 +121,7 @@ TEST_F(PointerTest, MovementOverButtonsTitleAndStatusLineChangesNothing) {
 }
 
 TEST_F(PointerTest, AfterTheEndEveryCellShowsTheProhibitionSign) {
-    WhenModal([] { frmFinished::Loaded()->Unload(); });
+    const WhenModal modal([] { frmFinished::Loaded()->Unload(); });
     for (int cell : {0, 3, 1, 4, 2}) {
         Click(main_->lblBoard[cell]);
     }
@@ -237,7 +237,7 @@ TEST_F(PointerTest, OneOverrideCursorAtMostAfterEveryEvent) {
         AccessKey(main_, Qt::Key_N);
     });
     step("a won game and the result dialog", [&] {
-        WhenModal([] {
+        const WhenModal modal([] {
             QTest::mouseMove(frmFinished::Loaded()->windowHandle(), QPoint(20, 20));
             Key(frmFinished::Loaded(), Qt::Key_Return);
         });

@@ -174,7 +174,7 @@ TEST_F(RulesWindowTest, OpeningItRestoresTheDefaultPointer) {
 TEST_F(RulesWindowTest, AWholeGameIsPlayedBesideItAndTheResultDialogBlocksIt) {
     frmHelp& help = OpenRules();
     bool stayedOpen = false;
-    WhenModal([&] {
+    const WhenModal modal([&] {
         Click(help.butOK);
         Key(&help, Qt::Key_Return);
         stayedOpen = frmHelp::IsLoaded();

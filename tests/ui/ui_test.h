@@ -10,6 +10,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -17,18 +21,31 @@
 
 #include <functional>
 #include <ostream>
+#include <source_location>
 #include <vector>
 
+// Values in failures as the tests write them, not as bytes.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QPoint& point, std::ostream* out) {
+    *out << "QPoint(" << point.x() << ", " << point.y() << ')';
+}
+inline void PrintTo(const QSize& size, std::ostream* out) {
+    *out << "QSize(" << size.width() << ", " << size.height() << ')';
+}
+inline void PrintTo(const QRect& rect, std::ostream* out) {
+    *out << "QRect(" << rect.x() << ", " << rect.y() << ", " << rect.width() << ", "
+         << rect.height() << ')';
 }
 
 namespace ui_test {
 
 // How long a test waits for a window to be shown or activated, in milliseconds: only the
-// guard against a hang, well within the tests' time-out in CTest, as a loaded machine
-// may take its time.
-inline constexpr int WindowPatience = 300000;
+// guard against a hang. Qt's offscreen platform shows a window at once, in milliseconds
+// also on a loaded machine; a test that waits in vain fails by its message well within
+// its time-out in CTest.
+inline constexpr int WindowPatience = 30000;
 
 inline QPoint CentreInWindow(QWidget* control) {
     return control->mapTo(control->window(), control->rect().center());
@@ -57,19 +74,51 @@ inline void Show(QWidget* window) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window, WindowPatience));
 }
 
-// Runs `action` once a modal window is showing and active, from inside its event loop.
-inline void WhenModal(std::function<void()> action) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, action = std::move(action)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && QApplication::activeWindow() == modal) {
-            poll->stop();
-            poll->deleteLater();
+// For the life of the guard, runs `action` once, from inside the event loop of the first
+// modal window that is showing and active. A guard that ends before the action ran fails
+// the test where it was made, and its timer ends with it, so the action never runs in a
+// later test, on locals that have gone. A modal window that the action leaves open fails
+// the test and is unloaded, where it would otherwise wait for a user for ever.
+class WhenModal {
+public:
+    [[nodiscard]] explicit WhenModal(std::function<void()> action,
+                                     std::source_location made = std::source_location::current())
+        : made_(made) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, action = std::move(action)] {
+            const QPointer<QWidget> modal = QApplication::activeModalWidget();
+            if (modal == nullptr || QApplication::activeWindow() != modal) {
+                return;
+            }
+            poll_.stop();
+            ran_ = true;
             action();
+            if (modal != nullptr && modal->isVisible()) {
+                ADD_FAILURE_AT(made_.file_name(), static_cast<int>(made_.line()))
+                    << "the window \"" << modal->windowTitle().toStdString()
+                    << "\" stayed open after the action";
+                if (auto* form = qobject_cast<Form*>(modal.data())) {
+                    form->Unload();
+                } else {
+                    modal->close();
+                }
+            }
+        });
+        poll_.start(0);
+    }
+    ~WhenModal() {
+        if (!ran_) {
+            ADD_FAILURE_AT(made_.file_name(), static_cast<int>(made_.line()))
+                << "no modal window opened for the action";
         }
-    });
-    poll->start(0);
-}
+    }
+    WhenModal(const WhenModal&) = delete;
+    WhenModal& operator=(const WhenModal&) = delete;
+
+private:
+    std::source_location made_;
+    bool ran_ = false;
+    QTimer poll_;
+};
 
 // For the life of the guard no modal window may open: one that opens all the same, such as
 // the result dialog of a game that a fault has ended, fails the test and is unloaded from
