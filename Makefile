@@ -29,8 +29,8 @@ TEST_PACKAGES += valgrind
 # sources to build the package twice.
 TEST_PACKAGES += lintian man-db python3-debian git
 # A screen reader's view of the real binary: a session bus, the accessibility bus and its
-# registry, and a reader in Python with the AT-SPI bindings.
-TEST_PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+# registry, and a reader in Python with the AT-SPI bindings and GDK's names of the keys.
+TEST_PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0 gir1.2-gtk-3.0
 # The window managers of Debian's desktops (GNOME, KDE, Xfce) and openbox, with a terminal
 # to start the game from; a Wayland session: weston with Xwayland, mutter as GNOME's
 # compositor, which draws with Mesa's software renderer when nested, and Qt's Wayland plugin.
