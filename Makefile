@@ -60,11 +60,13 @@ game: deps-run
 
 # The tests run three times over: in the Release build, as a short fuzz run of the game
 # module, and in a Debug build under AddressSanitizer, LeakSanitizer and UBSan, where the
-# first finding fails the test; leaks of the libraries themselves are in tests/lsan.supp.
+# first finding fails the test; leaks of the libraries themselves are in tests/lsan.supp,
+# told by stacks unwound in full (the fast unwinder stops at the first library built
+# without frame pointers).
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 SANITIZE_ENV := \
-	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:fast_unwind_on_malloc=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
