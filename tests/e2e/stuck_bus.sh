@@ -1,19 +1,21 @@
 #!/bin/bash
 # A bus that takes connections but never answers, as a stopped or wedged daemon does: the
-# session bus, the accessibility bus with accessibility switched on, or the launcher of the
-# accessibility bus, stopped with SIGSTOP before the game starts. The main window appears while the bus stays stopped, the game
-# plays a whole game by keys, and one line on stderr says that it plays without a screen
-# reader. After SIGCONT the bus answers again, and the game plays on and ends with status 0,
-# with nothing more on stderr.
+# session bus, the accessibility bus with accessibility switched on, the same with its
+# address given in AT_SPI_BUS_ADDRESS, as some sessions give it, or the launcher of the
+# accessibility bus, stopped with SIGSTOP before the game starts. The main window appears
+# while the bus stays stopped, the game plays a whole game by keys, and one line on stderr
+# says that it plays without a screen reader; the game never connects to a stopped
+# accessibility bus again once it has given up on it. After SIGCONT the bus answers again,
+# and the game plays on and ends with status 0, with nothing more on stderr.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
 XPROBE=$2
-STOPPED=$3 # session, accessibility or launcher
+STOPPED=$3 # session, accessibility, given or launcher
 
 case "$STOPPED" in
 session) expected="tribolo: the session bus does not answer; the game plays without a screen reader" ;;
-accessibility | launcher) expected="tribolo: the accessibility bus does not answer; the game plays without a screen reader" ;;
+accessibility | given | launcher) expected="tribolo: the accessibility bus does not answer; the game plays without a screen reader" ;;
 *) fail "no bus \"$STOPPED\"" ;;
 esac
 
@@ -57,13 +59,35 @@ else
     STOPPED_PID=$(pgrep -f "^[^ ]*dbus-daemon .*--address=unix:path=$XDG_RUNTIME_DIR/at-spi/") ||
         fail "no accessibility bus: $(cat "$E2E_TMP/a11y.address")"
     # The launcher answers on the session bus for the accessibility bus, its child.
-    [ "$STOPPED" = accessibility ] || STOPPED_PID=$(ps -o ppid= -p "$STOPPED_PID" | tr -d ' ')
+    A11Y_ADDRESS=$(sed -n 's/^ *string "\(.*\)"$/\1/p' "$E2E_TMP/a11y.address")
+    case "$STOPPED" in
+    launcher) STOPPED_PID=$(ps -o ppid= -p "$STOPPED_PID" | tr -d ' ') ;;
+    given) export AT_SPI_BUS_ADDRESS=$A11Y_ADDRESS ;;
+    esac
 fi
 kill -STOP "$STOPPED_PID"
 
+# The connections that the stopped accessibility bus has not taken: its listening socket's
+# queue, which nothing else joins while it is stopped. The game's check makes one.
+A11Y_SOCKET=
+case "$STOPPED" in
+accessibility | given) A11Y_SOCKET=$(sed -n 's/^unix:path=\([^,]*\).*/\1/p' <<<"$A11Y_ADDRESS") ;;
+esac
+waiting_connections() {
+    ss -xlH | awk -v socket="$A11Y_SOCKET" '$5 == socket { queue = $3 } END { print queue + 0 }'
+}
+
 start_app "$TRIBOLO"
-# However long the game waits for the bus, only CTest's time-out ends this wait.
-main=$(wait_app_window Tribolo)
+# However long the game waits for the bus, only CTest's time-out ends this wait, unless the
+# game connects to the stopped accessibility bus a second time, where Qt's bridge, after
+# the check has given up, would wait for it forever.
+until main=$(xdotool search --onlyvisible --name '^Tribolo$' 2>/dev/null | head -n1) && [ -n "$main" ]; do
+    app_running || fail "the program ended before its window appeared: $(cat "$E2E_TMP/app.log")"
+    if [ -n "$A11Y_SOCKET" ] && [ "$(waiting_connections)" -gt 1 ]; then
+        fail "the program connected to the stopped accessibility bus again after its check (stderr: $(cat "$E2E_TMP/app.log")); Qt's bridge waits there forever"
+    fi
+    sleep 0.1
+done
 [ "$(ps -o state= -p "$STOPPED_PID")" = T ] || fail "the $STOPPED bus runs again"
 
 # A whole game by keys while the bus is stopped.
@@ -78,10 +102,7 @@ kill -CONT "$STOPPED_PID"
 STOPPED_PID=
 case "$STOPPED" in
 session) answer=(--session --dest=org.freedesktop.DBus / org.freedesktop.DBus.Peer.Ping) ;;
-accessibility)
-    answer=("--bus=$(sed -n 's/^ *string "\(.*\)"$/\1/p' "$E2E_TMP/a11y.address")"
-        --dest=org.freedesktop.DBus / org.freedesktop.DBus.Peer.Ping)
-    ;;
+accessibility | given) answer=("--bus=$A11Y_ADDRESS" --dest=org.freedesktop.DBus / org.freedesktop.DBus.Peer.Ping) ;;
 launcher) answer=(--session --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress) ;;
 esac
 dbus-send --print-reply "${answer[@]}" >/dev/null || fail "the $STOPPED bus does not answer after SIGCONT"
