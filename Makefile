@@ -29,8 +29,8 @@ TEST_PACKAGES += valgrind
 # sources to build the package twice.
 TEST_PACKAGES += lintian man-db python3-debian git
 # A screen reader's view of the real binary: a session bus, the accessibility bus and its
-# registry, and a reader in Python with the AT-SPI bindings.
-TEST_PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+# registry, and a reader in Python with the AT-SPI bindings and GDK's names of the keys.
+TEST_PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0 gir1.2-gtk-3.0
 # The window managers of Debian's desktops (GNOME, KDE, Xfce) and openbox, with a terminal
 # to start the game from; a Wayland session: weston with Xwayland, mutter as GNOME's
 # compositor, which draws with Mesa's software renderer when nested, and Qt's Wayland plugin.
@@ -60,11 +60,13 @@ game: deps-run
 
 # The tests run three times over: in the Release build, as a short fuzz run of the game
 # module, and in a Debug build under AddressSanitizer, LeakSanitizer and UBSan, where the
-# first finding fails the test; leaks of the libraries themselves are in tests/lsan.supp.
+# first finding fails the test; leaks of the libraries themselves are in tests/lsan.supp,
+# told by stacks unwound in full (the fast unwinder stops at the first library built
+# without frame pointers).
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 SANITIZE_ENV := \
-	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:fast_unwind_on_malloc=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 

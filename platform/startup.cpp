@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "atspikeys.h"
 #include "version.h"
 
 #include <QRegularExpression>
@@ -168,6 +169,15 @@ std::vector<HeldMessage> held;
     std::_Exit(1);
 }
 
+// Every event passes here before Qt delivers it: the keys go to a screen reader first.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        return HeldForReader(receiver, event) || QApplication::notify(receiver, event);
+    }
+};
+
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     const std::lock_guard lock(heldMutex);
     held.push_back({type, {context.category != nullptr ? context.category : "", text}});
@@ -183,7 +193,7 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char* argv[]) {
     // not end the game.
     std::signal(SIGPIPE, SIG_IGN);
     const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
-    auto app = std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QApplication> app = std::make_unique<Application>(argc, argv);
     qInstallMessageHandler(previous);
     const std::lock_guard lock(heldMutex);
     for (const HeldMessage& message : held) {

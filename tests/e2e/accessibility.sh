@@ -7,7 +7,9 @@
 # told: of a click, an automatic move and a new game exactly the changes of the cells and
 # of the status line and each as a notification of the status bar, no event more; no
 # change of an enabled state from the busy mode; every move of a won game, the last one
-# before the dialog opens, and the opening of the dialog.
+# before the dialog opens, and the opening of the dialog. A reader that answers late for
+# the keys: the game acts on none that it took and on the others in their order, and
+# ends by Escape with nothing of a key left.
 set -euo pipefail
 TRIBOLO=$1
 # The session bus of the desktop session; it ends with the test.
@@ -18,10 +20,12 @@ source "$(dirname "$0")/lib.sh"
 READER=(/usr/bin/python3 "$(dirname "$0")/atspi_reader.py")
 LAUNCHER_PID=
 LISTENER_PID=
+KEYS_PID=
 
 a11y_cleanup() {
     [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
     [ -n "$LISTENER_PID" ] && kill "$LISTENER_PID" 2>/dev/null || true
+    [ -n "$KEYS_PID" ] && kill "$KEYS_PID" 2>/dev/null || true
     # The launcher takes its accessibility bus and the registry down with it.
     if [ -n "$LAUNCHER_PID" ]; then
         kill "$LAUNCHER_PID" 2>/dev/null || true
@@ -351,10 +355,35 @@ mark_events
 close_result_dialog "$dialog"
 read_until "the closed dialog stays on the bus" lacks_line '  alert "Fertig!" ""'
 
-# A click on "Tschau" ends the program. Qt's accessibility bridge holds a copy of each key
-# until the registry has answered for it and frees none still waiting when the program ends,
-# which LeakSanitizer reports in the sanitizer build; the keys that end it are tested
-# without a reader.
-click_in "$main" 380 368 # the centre of "Tschau"
+# A reader that takes its commands from the keys, and answers for each key later than the
+# 100 ms that Qt's bridge waits for it, as a reader on a busy machine does: the game acts on
+# none that the reader took, on KP_Enter (a reader's "where am I", which here would click
+# the focused "Regle"), and on every other one in its order.
+"${READER[@]}" keys "$E2E_TMP/keys" 0.5 KP_Enter 2>"$E2E_TMP/keys.log" &
+KEYS_PID=$!
+for _ in $(seq "$E2E_WAIT_STEPS"); do
+    grep -qx ready "$E2E_TMP/keys" 2>/dev/null && break
+    sleep 0.05
+done
+grep -qx ready "$E2E_TMP/keys" || fail "the reader does not take keys: $(cat "$E2E_TMP/keys.log")"
+focus_window "$main"
+xdotool key alt+n
+read_until "marks left after a new game" board_is '\.{9}'
+xdotool key 5 KP_Enter 6
+for _ in $(seq "$E2E_WAIT_STEPS"); do
+    grep -q '^release 6 ' "$E2E_TMP/keys" && break
+    sleep 0.05
+done
+grep -qx "press KP_Enter taken" "$E2E_TMP/keys" && grep -q '^release 6 ' "$E2E_TMP/keys" ||
+    fail "the reader was not given the keys 5, KP_Enter and 6: $(cat "$E2E_TMP/keys")"
+moves_or_rules() { board_is '\.{4}XO\.{3}' || has_line '  frame "Tribolo Regle" ""'; }
+read_until "no X on cell 5 and O on cell 6 after the keys 5, KP_Enter and 6" moves_or_rules
+if has_line '  frame "Tribolo Regle" ""'; then
+    fail "the game acted on KP_Enter, which the reader took: it opened the rules window"
+fi
+
+# Escape ends the program while the reader holds its key; nothing of a key is left at the
+# end, which LeakSanitizer checks in the sanitizer build.
+xdotool key Escape
 wait_app_exit
 echo "accessibility: passed"

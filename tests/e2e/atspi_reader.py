@@ -22,6 +22,14 @@
                                   the program with this process id sent before it answered
                                   a call; from then on, events of other programs are
                                   written as "elsewhere EVENT"
+  atspi_reader.py keys FILE SECONDS KEY...
+                                  takes each key without modifiers as a reader takes its
+                                  commands: answers for each after SECONDS, as a reader on
+                                  a busy machine may, and consumes the KEYs named (by
+                                  their key symbols' names, such as KP_Enter), letting
+                                  the others through; appends "press NAME taken" or
+                                  "release NAME passed" to FILE for each; writes "ready"
+                                  once it listens
 
 Run by Debian's own python3, whose gi module has the Atspi bindings.
 """
@@ -32,7 +40,8 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, Gio, GLib  # noqa: E402
+gi.require_version("Gdk", "3.0")
+from gi.repository import Atspi, Gdk, Gio, GLib  # noqa: E402
 
 # The program may answer slowly on a loaded machine; a reader waits, and so do we.
 Atspi.set_timeout(200000, 200000)
@@ -192,6 +201,26 @@ def listen(path, marks):
     Atspi.event_main()
 
 
+def keys(path, seconds, taken):
+    log = open(path, "a", buffering=1, encoding="utf-8")
+
+    def on_key(event, _data=None):
+        # The name a reader looks the key up by, as Orca does.
+        name = Gdk.keyval_name(event.id) or str(event.id)
+        kind = "press" if event.type == Atspi.EventType.KEY_PRESSED_EVENT else "release"
+        time.sleep(seconds)
+        log.write(f"{kind} {name} {'taken' if name in taken else 'passed'}\n")
+        return name in taken
+
+    listener = Atspi.DeviceListener.new(on_key)
+    Atspi.register_keystroke_listener(
+        listener, [], 0,
+        (1 << Atspi.EventType.KEY_PRESSED_EVENT) | (1 << Atspi.EventType.KEY_RELEASED_EVENT),
+        Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME)
+    log.write("ready\n")
+    Atspi.event_main()
+
+
 def main(argv):
     sys.stdout.reconfigure(encoding="utf-8")
     if argv[1:2] == ["enable"] and len(argv) in (2, 3):
@@ -202,6 +231,9 @@ def main(argv):
         return unseen(int(argv[2]))
     if argv[1:2] == ["listen"] and len(argv) in (3, 4):
         listen(argv[2], argv[3] if len(argv) == 4 else None)
+        return 0
+    if argv[1:2] == ["keys"] and len(argv) >= 5:
+        keys(argv[2], float(argv[3]), set(argv[4:]))
         return 0
     print(__doc__, file=sys.stderr)
     return 2

@@ -21,12 +21,10 @@ xdotool key alt+a
 hear "Fäld [1-9], [^:]+: O\\. Schpiler X isch am Zuug\\."
 
 # The status-bar command: Orca's key (KP_Insert in the desktop layout) with KP_Enter,
-# twice in a row; a pair that Orca takes for two single presses reads the title instead.
-for attempt in 1 2 3 4 5; do
-    xdotool key KP_Insert+KP_Enter KP_Insert+KP_Enter
-    within 10 heard "Schpiler X isch am Zuug statusbar\\." && break
-    [ "$attempt" -lt 5 ] || fail "the status-bar command did not read the status line$WHEN_UP:"$'\n'"$(said_since)"
-done
+# twice in a row, which reads the title and then the status bar. Orca takes both keys as
+# its own: none reaches the game, where KP_Enter would click the focused "Regle".
+xdotool key KP_Insert+KP_Enter KP_Insert+KP_Enter
+hear "Schpiler X isch am Zuug statusbar\\."
 
 # A new game, and X wins with the digit keys, one key after the other is heard.
 xdotool key alt+n
@@ -68,11 +66,12 @@ hear "OK push button\\."
 xdotool key Return
 hear "Tribolo frame\\."
 
-# The program ends; its exit status is checked by the tests without a screen reader. Qt's
-# accessibility bridge holds a copy of each key until the screen reader has answered for
-# it, and frees none that is still waiting when the program ends, which LeakSanitizer
-# reports in the sanitizer build.
+# Escape ends the program while Orca still has its release to answer for; nothing of a
+# key is left at the end, which LeakSanitizer checks in the sanitizer build.
 xdotool key Escape
 app_ended() { ! app_running; }
 within 60 app_ended || fail "Escape did not end the program in $WAITED s$WHEN_UP"
+wait "$APP_PID" && status=0 || status=$?
+APP_PID=
+[ "$status" -eq 0 ] || fail "the program exited with status $status: $(cat "$E2E_TMP/app.log")"
 echo "orca: passed"

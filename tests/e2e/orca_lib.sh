@@ -85,11 +85,17 @@ EOF
 # Orca logs each utterance as "SPEECH OUTPUT: '...'" with the time; its own option for
 # the log writes it in large blocks, so Orca's customizations of the session open it with
 # a line each.
+# Orca tells a key pressed twice from two presses by the time between them as it handles
+# them, which a busy machine stretches: in the session, a key pressed again counts as the
+# next press of a series however long Orca took, so that its double-press commands are
+# given by pressing twice, and never by luck.
 LOG=$E2E_TMP/orca.log
 cat >"$E2E_TMP/orca/orca-customizations.py" <<EOF
 import orca.debug
+import orca.settings
 orca.debug.debugLevel = orca.debug.LEVEL_INFO
 orca.debug.debugFile = open("$LOG", "a", buffering=1, encoding="utf-8")
+orca.settings.doubleClickTimeout = 86400
 EOF
 touch "$LOG"
 

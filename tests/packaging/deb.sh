@@ -34,7 +34,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 # Depends as a list of package names, versions dropped.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort -u)
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 \
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libqt6dbus6 libc6 libstdc++6 \
     fonts-liberation2 fonts-dejavu-core; do
     grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
 done
