@@ -20,8 +20,9 @@ PACKAGE_PACKAGES := $(RUN_PACKAGES) file
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xdotool x11-utils libxfixes-dev file desktop-file-utils appstream \
 	binutils-mingw-w64-x86-64
-# The fuzz build: clang and its libFuzzer runtime.
-TEST_PACKAGES += clang libclang-rt-14-dev
+# The fuzz build: clang and its libFuzzer runtime, both of the release's default clang
+# (14 on Debian 12, 19 on Debian 13).
+TEST_PACKAGES += clang libclang-rt-dev
 # The memcheck session of the real binary.
 TEST_PACKAGES += valgrind
 # The packaging checks: Debian's package checker, the manual page rendered as man shows
