@@ -49,7 +49,7 @@ TEST_PACKAGES += libxtst-dev x11-xkb-utils x11-xserver-utils
 # a fontconfig without Liberation Sans, whose fonts fc-list lists.
 TEST_PACKAGES += qt6-gtk-platformtheme adwaita-qt6 qt6ct fonts-urw-base35 fontconfig
 
-.PHONY: run test bench deps deps-run deps-package game build clean
+.PHONY: run test bench deps deps-run deps-package game build clean test-other-release
 
 run: game
 	$(BUILD)/forms/tribolo
@@ -107,6 +107,13 @@ package: deps-package
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTRIBOLO_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
+
+# `make test` on the other Debian release than this machine's (13 on 12, 12 on 13), in a
+# minimal root of it made once in $(BUILD)/debianN-root, on a fresh clone of the current
+# commit; CI and JOBS reach it.
+test-other-release:
+	@tools/deps.sh debootstrap git
+	CI='$(CI)' tools/other-release.sh $(BUILD) JOBS=$(JOBS)
 
 # Only when a package is missing, updates the lists once and installs what is missing.
 deps:
