@@ -32,11 +32,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
     fail "Maintainer: $(field Maintainer)"
 [ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage), but none was given"
 
-# Depends as a list of package names, versions dropped.
+# Depends as a list of package names, versions dropped. Qt's core library is
+# libqt6core6t64 on Debian 13, renamed there for the 64-bit time_t.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort -u)
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 \
+for needed in libqt6widgets6 libqt6gui6 'libqt6core6(t64)?' libc6 'libstdc\+\+6' \
     fonts-liberation2 fonts-dejavu-core; do
-    grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
+    grep -qEx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
 done
 # dpkg-shlibdeps puts a lower bound on each library it found.
 field Depends | grep -Eq 'libqt6widgets6 \(>= 6\.[0-9.]+\)' ||
