@@ -34,6 +34,12 @@ mirror=http://deb.debian.org/debian
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 root=$dir/debian$release-root
+# One run at a time in a root: a run owns the clone in it and every process in it.
+exec 9>"$root.lock"
+flock -n 9 || {
+    echo "$0: another run uses $root" >&2
+    exit 1
+}
 source=$(git rev-parse --path-format=absolute --git-common-dir)
 commit=$(git rev-parse HEAD)
 
@@ -69,7 +75,8 @@ fi
 # real system's root is, so that tests which make namespaces of their own (the screen
 # reader's PID namespace with its own /proc) can; the host's /proc, /dev and /sys are bound
 # in; the repository is seen read-only at /mnt/origin to be cloned. Every mount ends with
-# the namespace; processes the tests leave behind in the root are ended before it.
+# the namespace; processes the tests leave behind in the root, which are this run's (the
+# lock), are ended before it.
 # shellcheck disable=SC2016 # expanded by the inner shell
 exec unshare --mount --propagation private sh -eu -c '
 root=$1 source=$2 commit=$3
@@ -94,6 +101,8 @@ trap end_leftovers EXIT
 trap "exit 130" INT TERM
 # A fresh clone each run, of the commit this machine has checked out, built and tested as
 # `make test` does on that release: first installing the packages it needs.
+started=$(date +%s)
+status=0
 env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
     LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI="$CI"} \
     chroot "$root" sh -eu -c "
@@ -103,5 +112,7 @@ env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/r
         git -c advice.detachedHead=false checkout --quiet \"\$0\"
         echo \"Testing \$(git log -1 --format=\"%h %s\") on \$(. /etc/os-release && echo \"\$PRETTY_NAME\")\"
         exec make test \"\$@\"
-    " "$commit" "$@"
+    " "$commit" "$@" 9>&- || status=$?
+echo "make test in the root: $(($(date +%s) - started)) s, exit status $status"
+exit "$status"
 ' other-release "$root" "$source" "$commit" "$@"
