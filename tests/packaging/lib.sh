@@ -69,8 +69,9 @@ appstream_validate() { # validate|validate-tree PATH METAINFO
     for pattern in "${allowed[@]}"; do
         findings=$(grep -Evx "$pattern" <<<"$findings") || true
     done
-    [ -z "$findings" ] && grep -qE '^ *[EWI]: ' <<<"$output" ||
+    if [ -n "$findings" ] || ! grep -qE '^ *[EWI]: ' <<<"$output"; then
         fail "appstreamcli $(appstream_version) rejects $2: ${findings:-$output}"
+    fi
 }
 
 # Checks the installed tree under PREFIX (the directory that holds games/ and share/):
