@@ -20,8 +20,9 @@ PACKAGE_PACKAGES := $(RUN_PACKAGES) file
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xdotool x11-utils libxfixes-dev file desktop-file-utils appstream \
 	binutils-mingw-w64-x86-64
-# The fuzz build: clang and its libFuzzer runtime.
-TEST_PACKAGES += clang libclang-rt-14-dev
+# The fuzz build: clang and its libFuzzer runtime, both of the release's default clang
+# (14 on Debian 12, 19 on Debian 13).
+TEST_PACKAGES += clang libclang-rt-dev
 # The memcheck session of the real binary.
 TEST_PACKAGES += valgrind
 # The packaging checks: Debian's package checker, the manual page rendered as man shows
@@ -48,7 +49,7 @@ TEST_PACKAGES += libxtst-dev x11-xkb-utils x11-xserver-utils
 # a fontconfig without Liberation Sans, whose fonts fc-list lists.
 TEST_PACKAGES += qt6-gtk-platformtheme adwaita-qt6 qt6ct fonts-urw-base35 fontconfig
 
-.PHONY: run test bench deps deps-run deps-package game build clean
+.PHONY: run test bench deps deps-run deps-package game build clean test-other-release
 
 run: game
 	$(BUILD)/forms/tribolo
@@ -108,6 +109,13 @@ package: deps-package
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTRIBOLO_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
+
+# `make test` on the other Debian release than this machine's (13 on 12, 12 on 13), in a
+# minimal root of it made once in $(BUILD)/debianN-root, on a fresh clone of the current
+# commit; CI and JOBS reach it.
+test-other-release:
+	@tools/deps.sh debootstrap git
+	CI='$(CI)' tools/other-release.sh $(BUILD) JOBS=$(JOBS)
 
 # Only when a package is missing, updates the lists once and installs what is missing.
 deps:

@@ -14,7 +14,9 @@ LONG_GAMES=10
 
 command -v valgrind >/dev/null || fail "valgrind is not installed"
 # valgrind cannot run a program built with AddressSanitizer, which checks leaks by itself.
-if ldd "$TRIBOLO" | grep -q libasan; then
+# ldd's whole list first: grep -q would leave at the first match, and ldd, still writing,
+# would end on SIGPIPE, which pipefail makes the pipeline's status.
+if grep -q libasan <<<"$(ldd "$TRIBOLO")"; then
     echo "memcheck: skipped for a sanitizer build"
     exit 77
 fi

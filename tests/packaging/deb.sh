@@ -32,11 +32,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
     fail "Maintainer: $(field Maintainer)"
 [ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage), but none was given"
 
-# Depends as a list of package names, versions dropped.
+# Depends as a list of package names, versions dropped. Qt's core library is
+# libqt6core6t64 on Debian 13, renamed there for the 64-bit time_t.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort -u)
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libqt6dbus6 libc6 libstdc++6 \
+for needed in libqt6widgets6 libqt6gui6 'libqt6core6(t64)?' libqt6dbus6 libc6 'libstdc\+\+6' \
     fonts-liberation2 fonts-dejavu-core; do
-    grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
+    grep -qEx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
 done
 # dpkg-shlibdeps puts a lower bound on each library it found.
 field Depends | grep -Eq 'libqt6widgets6 \(>= 6\.[0-9.]+\)' ||
@@ -55,15 +56,20 @@ check_tree "$work/root/usr" "$work/root" "$version"
 game=$work/root/usr/games/tribolo
 file -b "$game" | grep -q ', stripped' || fail "games/tribolo is not stripped"
 grep -qF ' .comment ' <<<"$(readelf -SW "$game")" && fail "games/tribolo keeps its .comment"
-unhardened=()
+suppressed=()
 if [ "$hardened" = 1 ]; then
     grep -q GNU_RELRO <<<"$(readelf -lW "$game")" || fail "games/tribolo has writable relocations"
     grep -q 'FLAGS.*BIND_NOW' <<<"$(readelf -dW "$game")" || fail "games/tribolo binds lazily"
     grep -q ' U __stack_chk_fail' <<<"$(nm -D "$game")" ||
         fail "games/tribolo has no stack protector"
 else
-    unhardened=(--suppress-tags
-        hardening-no-relro,hardening-no-bindnow,hardening-no-fortify-functions)
+    suppressed+=(hardening-no-relro hardening-no-bindnow hardening-no-fortify-functions)
+fi
+# lintian validates the metainfo with appstreamcli too, where AppStream 1.0 (Debian 13)
+# fails it for want of a home page when the build was given none; check_tree has
+# validated it strictly but for that.
+if appstream_misses_homepage "$work/root/usr/share/metainfo/$APP_ID.metainfo.xml"; then
+    suppressed+=(appstream-metadata-validation-failed)
 fi
 
 # The newest changelog entry is this release, on the day the metainfo gives.
@@ -77,8 +83,9 @@ grep -q "<release version=\"$version\" date=\"$changelog_date\"" \
     fail "the metainfo's release $version is not of $changelog_date, as the changelog's"
 
 # Debian's own checker, the information tags included: any tag fails (but those of the
-# missing hardening in a build without it).
-lintian --display-info --fail-on error,warning,info "${unhardened[@]}" "$deb" \
+# missing hardening in a build without it, and the above).
+suppress=$(IFS=,; echo "${suppressed[*]}")
+lintian --display-info --fail-on error,warning,info ${suppress:+--suppress-tags "$suppress"} "$deb" \
     >"$work/lintian.log" 2>&1 ||
     fail "lintian rejects the package: $(cat "$work/lintian.log")"
 grep -E '^[A-Z]: ' "$work/lintian.log" && fail "lintian has tags for the package"

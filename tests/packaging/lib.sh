@@ -40,6 +40,40 @@ documented_files() {
         }' "$PACKAGING_DOC"
 }
 
+# The version of appstreamcli, and whether it is AppStream 0.16 (Debian 12) rather than 1.0
+# (Debian 13).
+appstream_version() { appstreamcli --version | sed -n 's/^AppStream version: //p'; }
+appstream_before_1() { dpkg --compare-versions "$(appstream_version)" lt 1.0; }
+# Whether AppStream 1.0 warns of the metainfo $1 that it has no home page: a build given
+# none rightly lacks it.
+appstream_misses_homepage() {
+    ! appstream_before_1 && ! grep -q '<url type="homepage">' "$1"
+}
+
+# appstreamcli's strict validation, `appstreamcli validate|validate-tree --no-net --strict
+# PATH`, where any error, warning or information fails, but for what one release's AppStream
+# cannot be given in metadata that suits the other: AppStream 0.16 knows no <developer> of
+# AppStream 1.0, and 1.0 warns of a missing home page. METAINFO is the file validated, or
+# the one in the tree. Prints appstreamcli's output and fails on any other finding.
+appstream_validate() { # validate|validate-tree PATH METAINFO
+    local output status=0 findings pattern allowed=()
+    output=$(appstreamcli "$1" --no-net --strict "$2" 2>&1) || status=$?
+    echo "$output"
+    [ "$status" != 0 ] || return 0
+    if appstream_before_1; then
+        allowed+=('I: [^ ]+:[0-9]+: unknown-tag developer')
+    elif appstream_misses_homepage "$3"; then
+        allowed+=('W: [^ ]+:~: url-homepage-missing')
+    fi
+    findings=$(grep -E '^ *[EWI]: ' <<<"$output" | sed 's/^ *//') || true
+    for pattern in "${allowed[@]}"; do
+        findings=$(grep -Evx "$pattern" <<<"$findings") || true
+    done
+    if [ -n "$findings" ] || ! grep -qE '^ *[EWI]: ' <<<"$output"; then
+        fail "appstreamcli $(appstream_version) rejects $2: ${findings:-$output}"
+    fi
+}
+
 # Checks the installed tree under PREFIX (the directory that holds games/ and share/):
 # exactly the files of docs/packaging.md's table, the menu entry pointing at the installed
 # game and icons, every icon of the size its folder names, and the metainfo valid together
@@ -81,6 +115,5 @@ $(diff <(echo "$expected") <(echo "$actual") || true)"
     local metainfo=$prefix/share/metainfo/$APP_ID.metainfo.xml
     grep -q "<release version=\"$version\"" "$metainfo" ||
         fail "the metainfo names no release $version: $(grep '<release ' "$metainfo")"
-    appstreamcli validate-tree --no-net --strict "$tree_root" ||
-        fail "appstreamcli validate-tree rejects the installed tree"
+    appstream_validate validate-tree "$tree_root" "$metainfo"
 }

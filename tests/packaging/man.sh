@@ -34,6 +34,9 @@ section() {
     awk -v name="$1" '/^[A-Z]/ { inside = ($0 == name); next } inside' <<<"$text" |
         sed 's/^ *//' | sed '/^$/d'
 }
+# Whether the words $1 stand in the section text $2, wherever man broke its lines and
+# however wide it set the spaces of a justified line (wider on Debian 13's man-db).
+says() { [[ "$(tr -s ' \n' '  ' <<<"$2")" == *"$1"* ]]; }
 # Each option line "  -h, --help  show ..." of the help is an entry "-h, --help" here.
 options=$(section OPTIONS)
 listed=$(env -u DISPLAY "$tribolo" --help | sed -n 's/^  \(-[^ ]*, --[^ ]*\)  .*/\1/p')
@@ -42,7 +45,7 @@ while IFS= read -r entry; do
     grep -qxF -- "$entry" <<<"$options" || fail "OPTIONS has no entry \"$entry\":
 $options"
 done <<<"$listed"
-grep -qF 'options of Qt' <<<"$(tr -s ' ' <<<"$options")" || fail "OPTIONS does not name Qt's options"
+says 'options of Qt' "$options" || fail "OPTIONS does not name Qt's options"
 [[ "$(section FILES)" == None:* ]] || fail "FILES: $(section FILES)"
 
 # Each row "| Button | Keys | What it does |" of the README is a key entry
@@ -56,5 +59,6 @@ while IFS= read -r entry; do
     grep -qxF "$entry" <<<"$keys" || fail "KEYS has no entry \"$entry\":
 $keys"
 done <<<"$rows"
-grep -qF 'The digit keys 1 to 9' <<<"$keys" || fail "KEYS does not name the digit keys"
+says 'The digit keys 1 to 9' "$keys" || fail "KEYS does not name the digit keys:
+$keys"
 echo "man: $(wc -l <<<"$text") lines, $(wc -l <<<"$rows") buttons with their keys"

@@ -20,7 +20,7 @@ screenshot='https://example.net/tribolo/main-window.png'
 rm -f "$work.log"
 
 metainfo=$work/packaging/$APP_ID.metainfo.xml
-appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli rejects $metainfo"
+appstream_validate validate "$metainfo" "$metainfo"
 grep -qF "<url type=\"homepage\">${homepage//&/&amp;}</url>" "$metainfo" ||
     fail "metainfo has not the home page: $(grep '<url' "$metainfo")"
 grep -qF "<image>$screenshot</image>" "$metainfo" ||

@@ -73,6 +73,6 @@ mv "$changelog.new" "$changelog"
 check "$changelog" "$work/build/packaging/$APP_ID.metainfo.xml" "$work/build/packaging/tribolo.6"
 grep -q '<release version="9.99" date="2026-12-20"' "$work/build/packaging/$APP_ID.metainfo.xml" ||
     fail "the new release is not of the day in UTC"
-appstreamcli validate --no-net --strict "$work/build/packaging/$APP_ID.metainfo.xml" >/dev/null ||
-    fail "appstreamcli rejects the metainfo of two releases"
+metainfo=$work/build/packaging/$APP_ID.metainfo.xml
+appstream_validate validate "$metainfo" "$metainfo" >/dev/null
 echo "release dates: $(from_changelog "$changelog" | wc -l) releases as the changelog has them"
