@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "waylandwindow.h"
+
 #include <QRegularExpression>
 
 #include <array>
@@ -10,6 +12,17 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRIBOLO_LEAK_CHECK
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define TRIBOLO_LEAK_CHECK
+#endif
+#ifdef TRIBOLO_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace Platform {
 
@@ -190,6 +203,25 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char* argv[]) {
     }
     held.clear();
     return app;
+}
+
+int LeaveDisplay(int status) {
+    if (!OnWayland()) {
+        return status;
+    }
+    // ~QWaylandDisplay stops Qt's event thread and waits for it, while the thread may wait
+    // in libwayland for a read that the main thread, which prepared one, no longer makes.
+    // An event loop's wakening hands the requests still queued, the windows' last ones, to
+    // the compositor.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    std::fflush(nullptr);
+#ifdef TRIBOLO_LEAK_CHECK
+    // The check that would run at exit, which std::_Exit skips; a leak ends the program
+    // with the sanitizer's status.
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
 }
 
 } // namespace Platform
