@@ -485,9 +485,60 @@ wait "$APP_PID" || status=$?
 APP_PID=
 [ "$status" = 0 ] || fail "the program exited with status $status: $(program_messages)"
 
+# A full screen that the compositor makes: weston's kiosk shell makes a main window
+# full-screen with its first configure, and again when it is asked to leave it. The
+# program asks to leave it once, as it does a maximise, and then keeps its fixed size
+# there, shown without a title bar; it plays on, asking nothing more of the compositor.
+if [ "$COMPOSITOR" = weston ]; then
+    weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --socket=tribolo-kiosk \
+        --width=1200 --height=950 >"$E2E_TMP/kiosk.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    kiosk_pid=$!
+    outer=$screen
+    screen=
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        screen=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | grep -vx "$outer" | head -n1 || true)
+        [ -n "$screen" ] && [ -S "$XDG_RUNTIME_DIR/tribolo-kiosk" ] && break
+        sleep 0.05
+    done
+    [ -n "$screen" ] || fail "weston's kiosk shell did not start: $(cat "$E2E_TMP/kiosk.log")"
+    xdotool mousemove --sync --window "$screen" 10 10 mousemove --sync --window "$screen" 1180 930
+    when="made full-screen by weston's kiosk shell"
+    fixed_geometry="set_window_geometry(0, 0, $(sed 's/^set_min_size(\(.*\))$/\1/' <<<"$limits"))"
+    kept="$limits $(last_told set_max_size Tribolo) $fixed_geometry"
+    WAYLAND_DISPLAY=tribolo-kiosk start_native
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        [ "$(told_count unset_fullscreen Tribolo)" -gt 0 ] && [ "$(main_size)" = "$kept" ] && break
+        app_running || ended "$when"
+        sleep 0.05
+    done
+    [ "$(told_count unset_fullscreen Tribolo)" -gt 0 ] ||
+        fail "$when: the main window never asked to leave full screen; its requests: $(protocol Tribolo | tail -n 12 | tr '\n' ' ')"
+    [ "$(main_size)" = "$kept" ] ||
+        fail "$when: the main window last told the compositor \"$(main_size)\", not \"$kept\"; its requests: $(protocol Tribolo | tail -n 12 | tr '\n' ' ')"
+    wait_main_keyboard "$when"
+    xdotool key 5
+    wait_native_board ....X.... "$when"
+    undone=$(told_count unset_fullscreen Tribolo)
+    [ "$undone" = 1 ] && [ "$(main_size)" = "$kept" ] ||
+        fail "$when: the main window asked $undone times to leave full screen and last told \"$(main_size)\"; its requests: $(protocol Tribolo | tail -n 12 | tr '\n' ' ')"
+    kill "$APP_PID"
+    wait "$APP_PID" 2>/dev/null || true
+    APP_PID=
+    kill "$kiosk_pid"
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        xwininfo -id "$screen" >/dev/null 2>&1 || break
+        sleep 0.05
+    done
+    screen=$outer
+    xdotool mousemove --sync --window "$screen" 10 10 mousemove --sync --window "$screen" 1180 930
+fi
+
 # Qt's other Wayland platform, wayland-egl, behind a session bus that takes connections and
 # never answers, a bus of the program's own, stopped: the main window appears all the
 # same, and the program says that it plays without a screen reader.
+# mutter may still show the picture of a window that has gone.
+wait_no_picture 34 "the main window of the program that has ended"
 dbus-daemon --session --nofork --print-address=4 4>"$E2E_TMP/bus.address" 2>>"$E2E_TMP/bus.log" &
 STOPPED_BUS=$!
 trap '[ -z "${STOPPED_BUS:-}" ] || kill -CONT "$STOPPED_BUS" 2>/dev/null || true
