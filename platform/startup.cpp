@@ -209,9 +209,9 @@ int LeaveDisplay(int status) {
     if (!OnWayland()) {
         return status;
     }
-    // ~QWaylandDisplay stops Qt's event thread and waits for it, while the thread may wait
-    // in libwayland for a read that the main thread, which prepared one, no longer makes.
-    // An event loop's wakening hands the requests still queued, the windows' last ones, to
+    // ~QWaylandDisplay stops Qt's event thread and waits for it, while the thread may be
+    // waiting in wl_display_read_events, for ever. The windows hidden by now are deleted
+    // first; an event loop's wakening then hands their last requests, still queued, to
     // the compositor.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
