@@ -13,8 +13,10 @@
 #   Enter close the dialog, whichever window has the keyboard; "Fertig!" belongs to the
 #   main window; minimising leaves the program running, and the close button ends it;
 #   under weston, the main window and the dialog give it the application id
-#   "ch.tribolo.Tribolo", the desktop file's name. On Qt's wayland-egl platform behind a
-#   stopped session bus the main window appears all the same.
+#   "ch.tribolo.Tribolo", the desktop file's name. Made full-screen by weston's kiosk
+#   shell, which insists on it, the main window asks once to leave it and keeps its fixed
+#   size. On Qt's wayland-egl platform behind a stopped session bus the main window
+#   appears all the same.
 # Keys go out once the program's protocol log shows that the compositor has given the
 # main window the keyboard: one lost after that is the program's fault.
 # The native windows are found on the compositor's screen by their program picture; what
@@ -377,7 +379,12 @@ for time in first second; do
         fail "$when: the main window last told the compositor \"$(main_size)\", not \"$fixed_size\"; its requests: $(protocol Tribolo | tail -n 12 | tr '\n' ' ')"
     [ "$(told_count unset_maximized Tribolo)" -gt "$undone" ] ||
         fail "$when: the main window never asked to be no longer maximised"
-    find_main "the main window $when"
+    # The compositor moves the window back once the program has drawn it at its size.
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        find_main "the main window $when"
+        [ "$main_x $main_y" = "$place" ] && break
+        sleep 0.05
+    done
     [ "$main_x $main_y" = "$place" ] ||
         fail "$when: the main window is at $main_x $main_y, not back at $place"
     xdotool key 4 # its mark shows that the program has handled the click
