@@ -19,5 +19,5 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("ch.tribolo.Tribolo"));
     Platform::Initialize(namedStyle);
     frmMain::Use().show();
-    return QApplication::exec();
+    return Platform::LeaveDisplay(QApplication::exec());
 }

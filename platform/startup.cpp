@@ -2,6 +2,7 @@
 
 #include "atspikeys.h"
 #include "version.h"
+#include "waylandwindow.h"
 
 #include <QRegularExpression>
 
@@ -13,6 +14,17 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRIBOLO_LEAK_CHECK
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define TRIBOLO_LEAK_CHECK
+#endif
+#ifdef TRIBOLO_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace Platform {
 
@@ -202,6 +214,25 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char* argv[]) {
     }
     held.clear();
     return app;
+}
+
+int LeaveDisplay(int status) {
+    if (!OnWayland()) {
+        return status;
+    }
+    // ~QWaylandDisplay stops Qt's event thread and waits for it, while the thread may be
+    // waiting in wl_display_read_events, for ever. The windows hidden by now are deleted
+    // first; an event loop's wakening then hands their last requests, still queued, to
+    // the compositor.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    std::fflush(nullptr);
+#ifdef TRIBOLO_LEAK_CHECK
+    // The check that would run at exit, which std::_Exit skips; a leak ends the program
+    // with the sanitizer's status.
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
 }
 
 } // namespace Platform

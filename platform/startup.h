@@ -33,4 +33,11 @@ std::string StartFailure(const std::vector<QtMessage>& said);
 // reader has gone no longer ends the program from then on.
 std::unique_ptr<QApplication> OpenDisplay(int& argc, char* argv[]);
 
+// The end of the program once its event loop has returned status and its windows are
+// gone. On Wayland the program ends here, with its output and its last requests to the
+// compositor handed on, and never returns: Qt's tear-down of the connection can wait for
+// ever for its own event thread. Elsewhere returns status, for the application to be
+// destroyed as usual.
+int LeaveDisplay(int status);
+
 } // namespace Platform

@@ -81,22 +81,43 @@ private:
     QPointer<QWidget> modal_;
 };
 
-// Qt's own title bar on Wayland offers maximising, whatever the window's size limits. The
-// compositor then insists on a window of the screen's size and disconnects a program that
-// keeps its fixed size, at its next picture. Asked for, the fixed size is given up; the
-// maximised state, once the compositor has applied it, is undone, and the fixed size comes
-// back with the window's own size.
+// Qt's own title bar on Wayland offers maximising, whatever the window's size limits, and a
+// compositor may make a window full-screen of its own accord. The compositor then insists
+// on a window of the screen's size and disconnects a program that keeps its fixed size, at
+// its next picture. Asked for, the fixed size is given up; the full-size state, once the
+// compositor has applied it, is undone, and the fixed size comes back with the window's
+// own size, or at once where it never left it. A compositor that makes the window
+// full-screen again once that has been undone insists on it, as a kiosk does: the window
+// keeps its fixed size there, which a full screen may show centred.
+//
+// Qt tells the compositor a window's geometry only while the window counts as exposed,
+// which it stops doing while the compositor is late with a frame: the size given back then
+// is told again at the next exposure.
 class WaylandFixedSize : public QObject {
 public:
     explicit WaylandFixedSize(QWidget* window)
         : QObject(window), window_(window), fixedSize_(window->minimumSize()) {
         window->installEventFilter(this);
+        window->windowHandle()->installEventFilter(this);
         connect(window->windowHandle(), &QWindow::windowStateChanged, this,
                 &WaylandFixedSize::StatesAsked);
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_->windowHandle()) {
+            if (event->type() == QEvent::Expose && geometryUntold_ &&
+                window_->windowHandle()->isExposed()) {
+                geometryUntold_ = false;
+                QMetaObject::invokeMethod(this, &WaylandFixedSize::TellGeometry,
+                                          Qt::QueuedConnection);
+            }
+            return false;
+        }
+        if (event->type() == QEvent::WindowStateChange && !undoing_ &&
+            (window_->windowState() & Qt::WindowFullScreen) == 0) {
+            fullScreenUndone_ = false;
+        }
         if (!sizeFreed_) {
             return false;
         }
@@ -104,28 +125,56 @@ protected:
         if (event->type() == QEvent::WindowStateChange && fullSize) {
             // Told while Qt is still applying the compositor's state, which it would not
             // change.
-            QMetaObject::invokeMethod(
-                this, [this] { window_->setWindowState(window_->windowState() & ~FullSize); },
-                Qt::QueuedConnection);
-        } else if (event->type() == QEvent::Resize && !fullSize && window_->size() == fixedSize_) {
+            QMetaObject::invokeMethod(this, &WaylandFixedSize::Undo, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::Resize && window_->size() != fixedSize_) {
+            sizeLeft_ = true;
+        } else if ((event->type() == QEvent::Resize ||
+                    (event->type() == QEvent::WindowStateChange && !sizeLeft_)) &&
+                   !fullSize && window_->size() == fixedSize_) {
             sizeFreed_ = false;
+            sizeLeft_ = false;
             window_->setFixedSize(fixedSize_);
+            geometryUntold_ = true;
+            TellGeometry();
         }
         return false;
     }
 
 private:
     void StatesAsked(Qt::WindowState state) {
-        if ((state & FullSize) != 0 && !sizeFreed_) {
+        if ((state & FullSize) != 0 && !sizeFreed_ &&
+            ((state & Qt::WindowFullScreen) == 0 || !fullScreenUndone_)) {
             sizeFreed_ = true;
             window_->setMinimumSize(0, 0);
             window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         }
     }
 
+    void Undo() {
+        const Qt::WindowStates states = window_->windowState();
+        fullScreenUndone_ = (states & Qt::WindowFullScreen) != 0;
+        undoing_ = true;
+        window_->setWindowState(states & ~FullSize);
+        undoing_ = false;
+    }
+
+    // Qt passes a geometry on to the compositor even where its size limits keep it as it
+    // was, but not one equal to the window's own.
+    void TellGeometry() {
+        if (window_->windowHandle()->isExposed() && (window_->windowState() & FullSize) == 0) {
+            window_->windowHandle()->resize(fixedSize_ + QSize(0, 1));
+        }
+    }
+
     QWidget* const window_;
     const QSize fixedSize_;
     bool sizeFreed_ = false;
+    // The window took another size since it gave up the fixed one.
+    bool sizeLeft_ = false;
+    bool geometryUntold_ = false;
+    // The full screen was undone, and the compositor has not let go of it since.
+    bool fullScreenUndone_ = false;
+    bool undoing_ = false;
 };
 
 } // namespace

@@ -13,7 +13,12 @@
 #   Enter close the dialog, whichever window has the keyboard; "Fertig!" belongs to the
 #   main window; minimising leaves the program running, and the close button ends it;
 #   under weston, the main window and the dialog give it the application id
-#   "ch.tribolo.Tribolo", the desktop file's name.
+#   "ch.tribolo.Tribolo", the desktop file's name. Made full-screen by weston's kiosk
+#   shell, which insists on it, the main window asks once to leave it and keeps its fixed
+#   size. On Qt's wayland-egl platform behind a stopped session bus the main window
+#   appears all the same.
+# Keys go out once the program's protocol log shows that the compositor has given the
+# main window the keyboard: one lost after that is the program's fault.
 # The native windows are found on the compositor's screen by their program picture; what
 # the program asked of the compositor and where the compositor put the keyboard are read
 # from the program's own protocol log (WAYLAND_DEBUG).
@@ -305,30 +310,35 @@ close_dialog_with() {
     wait_native_board XXXOO.... "$2"
 }
 
-# Starts a new game with Alt+N in the main window and plays nothing. The keyboard is
-# in the main window again once the dialog has gone, but no one can ask weston where it
-# is: Alt+N is pressed until the board shows that it has reached the main window.
-new_game() {
-    for attempt in $(seq 20); do
-        xdotool key alt+n
-        (E2E_WAIT_STEPS=40 && wait_native_board .........) 2>/dev/null && return 0
-        [ "$attempt" -lt 20 ] || fail "the main window never got the keyboard back $1"
+# Waits until the compositor has given the main window the keyboard, as the program's
+# protocol log tells: keys sent from then on are the program's to take. $1 says when.
+wait_main_keyboard() {
+    local seen=
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        seen=$(protocol '')
+        [ "$seen" = Tribolo ] && return 0
+        app_running || ended "before the main window had the keyboard $1"
+        sleep 0.05
     done
+    fail "$1: $COMPOSITOR gave the keyboard to \"$seen\", not to the main window"
 }
 
-# A click gives the main window the keyboard: the game then has X in the top left corner.
-# The compositor may still move a window it has just shown, so the click may miss its
-# margin: whatever it played is wiped by Alt+N, and the click is tried again until a key
-# plays. $1 says which start of the program.
+# Starts a new game with Alt+N in the main window and plays nothing. The compositor hands
+# the keyboard back to the main window a while after the dialog has gone; a key sent
+# before would be lost on the way, one sent after is the program's.
+new_game() {
+    wait_main_keyboard "$1"
+    xdotool key alt+n
+    wait_native_board ......... "a new game $1, with Alt+N sent once the main window had the keyboard"
+}
+
+# The compositor gives the keyboard to the main window it has just shown; then the game
+# has X in the top left corner. $1 says which start of the program.
 take_main_window() {
-    for attempt in $(seq 20); do
-        find_main "$1"
-        click_main 8 294 # its margin
-        xdotool key alt+n 1
-        (E2E_WAIT_STEPS=100 && wait_native_board X........) 2>/dev/null && break
-        [ "$attempt" -lt 20 ] || fail "no key reached $1 after $attempt clicks on it"
-    done
-    wait_native_board X........ "$1"
+    find_main "$1"
+    wait_main_keyboard "$1"
+    xdotool key alt+n 1
+    wait_native_board X........ "$1, with Alt+N and 1 sent once it had the keyboard"
 }
 
 # What the program was doing when a test gave up on it: its main thread's stack where gdb
@@ -369,7 +379,12 @@ for time in first second; do
         fail "$when: the main window last told the compositor \"$(main_size)\", not \"$fixed_size\"; its requests: $(protocol Tribolo | tail -n 12 | tr '\n' ' ')"
     [ "$(told_count unset_maximized Tribolo)" -gt "$undone" ] ||
         fail "$when: the main window never asked to be no longer maximised"
-    find_main "the main window $when"
+    # The compositor moves the window back once the program has drawn it at its size.
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        find_main "the main window $when"
+        [ "$main_x $main_y" = "$place" ] && break
+        sleep 0.05
+    done
     [ "$main_x $main_y" = "$place" ] ||
         fail "$when: the main window is at $main_x $main_y, not back at $place"
     xdotool key 4 # its mark shows that the program has handled the click
@@ -425,22 +440,45 @@ kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 APP_PID=
 
-# The close button of a window that has taken input: the click is tried again, while the
-# window is shown, until the program has ended.
+# The close button of a window that has taken input. The compositor may still be moving
+# the window it has just shown, so that the click misses the button: once the program has
+# had the click and then a key, a window that shows the key's mark is clicked again. A
+# window gone must end the program.
 start_native
 take_main_window "the main window, started again"
-for _ in $(seq 20); do
-    corner=$("$XPROBE" squares "$screen" 34 2>/dev/null || true)
-    if [ -n "$corner" ] && [ "$(wc -l <<<"$corner")" = 1 ]; then
-        read -r x y <<<"$corner"
-        main_x=$((x - 8))
-        main_y=$((y - 8))
-        click_main 421 -16 # close
-    fi
-    for _ in $(seq 40); do
-        app_running || break 2
+buttons() { grep -cE '^\[ *[0-9.]+\] +wl_pointer@[0-9]+\.button\(' "$E2E_TMP/protocol.log" || true; }
+for step in "5 X...O...." "9 X...O...X" "3 X.O.O...X" "7 X.O.O.X.X"; do
+    read -r key marked <<<"$step"
+    find_main "the main window before a click on its close button"
+    pressed=$(buttons)
+    click_main 421 -16 # close
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        app_running && [ "$(buttons)" -lt $((pressed + 2)) ] || break
         sleep 0.05
     done
+    app_running || break
+    [ "$(buttons)" -ge $((pressed + 2)) ] ||
+        fail "the click on the close button did not reach the program, which runs on"
+    xdotool key "$key"
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        app_running || break 2
+        corner=$("$XPROBE" squares "$screen" 34 2>/dev/null || true)
+        [ -n "$corner" ] || break 2
+        if [ "$(wc -l <<<"$corner")" = 1 ]; then
+            read -r x y <<<"$corner"
+            rectangles=()
+            for cell in 0 1 2 3 4 5 6 7 8; do
+                rectangles+=($((x - 8 + $(cell_left "$cell"))) $((y - 8 + $(cell_top "$cell"))) 89 89)
+            done
+            [ "$("$XPROBE" marks "$screen" "${rectangles[@]}" 2>/dev/null || true)" != "$marked" ] || break
+        fi
+        sleep 0.05
+    done
+done
+# The window is gone, or it took four clicks and keys: the program ends.
+for _ in $(seq "$E2E_WAIT_STEPS"); do
+    app_running || break
+    sleep 0.05
 done
 if app_running; then
     shown="its window is shown"
@@ -453,4 +491,74 @@ status=0
 wait "$APP_PID" || status=$?
 APP_PID=
 [ "$status" = 0 ] || fail "the program exited with status $status: $(program_messages)"
+
+# A full screen that the compositor makes: weston's kiosk shell makes a main window
+# full-screen with its first configure, and again when it is asked to leave it. The
+# program asks to leave it once, as it does a maximise, and then keeps its fixed size
+# there, shown without a title bar; it plays on, asking nothing more of the compositor.
+if [ "$COMPOSITOR" = weston ]; then
+    weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --socket=tribolo-kiosk \
+        --width=1200 --height=950 >"$E2E_TMP/kiosk.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    kiosk_pid=$!
+    outer=$screen
+    screen=
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        screen=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | grep -vx "$outer" | head -n1 || true)
+        [ -n "$screen" ] && [ -S "$XDG_RUNTIME_DIR/tribolo-kiosk" ] && break
+        sleep 0.05
+    done
+    [ -n "$screen" ] || fail "weston's kiosk shell did not start: $(cat "$E2E_TMP/kiosk.log")"
+    xdotool mousemove --sync --window "$screen" 10 10 mousemove --sync --window "$screen" 1180 930
+    when="made full-screen by weston's kiosk shell"
+    fixed_geometry="set_window_geometry(0, 0, $(sed 's/^set_min_size(\(.*\))$/\1/' <<<"$limits"))"
+    kept="$limits $(last_told set_max_size Tribolo) $fixed_geometry"
+    WAYLAND_DISPLAY=tribolo-kiosk start_native
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        [ "$(told_count unset_fullscreen Tribolo)" -gt 0 ] && [ "$(main_size)" = "$kept" ] && break
+        app_running || ended "$when"
+        sleep 0.05
+    done
+    [ "$(told_count unset_fullscreen Tribolo)" -gt 0 ] ||
+        fail "$when: the main window never asked to leave full screen; its requests: $(protocol Tribolo | tail -n 12 | tr '\n' ' ')"
+    [ "$(main_size)" = "$kept" ] ||
+        fail "$when: the main window last told the compositor \"$(main_size)\", not \"$kept\"; its requests: $(protocol Tribolo | tail -n 12 | tr '\n' ' ')"
+    wait_main_keyboard "$when"
+    xdotool key 5
+    wait_native_board ....X.... "$when"
+    undone=$(told_count unset_fullscreen Tribolo)
+    [ "$undone" = 1 ] && [ "$(main_size)" = "$kept" ] ||
+        fail "$when: the main window asked $undone times to leave full screen and last told \"$(main_size)\"; its requests: $(protocol Tribolo | tail -n 12 | tr '\n' ' ')"
+    kill "$APP_PID"
+    wait "$APP_PID" 2>/dev/null || true
+    APP_PID=
+    kill "$kiosk_pid"
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        xwininfo -id "$screen" >/dev/null 2>&1 || break
+        sleep 0.05
+    done
+    screen=$outer
+    xdotool mousemove --sync --window "$screen" 10 10 mousemove --sync --window "$screen" 1180 930
+fi
+
+# Qt's other Wayland platform, wayland-egl, behind a session bus that takes connections and
+# never answers, a bus of the program's own, stopped: the main window appears all the
+# same, and the program says that it plays without a screen reader.
+# mutter may still show the picture of a window that has gone.
+wait_no_picture 34 "the main window of the program that has ended"
+dbus-daemon --session --nofork --print-address=4 4>"$E2E_TMP/bus.address" 2>>"$E2E_TMP/bus.log" &
+STOPPED_BUS=$!
+trap '[ -z "${STOPPED_BUS:-}" ] || kill -CONT "$STOPPED_BUS" 2>/dev/null || true
+    [ -z "${STOPPED_BUS:-}" ] || kill "$STOPPED_BUS" 2>/dev/null || true
+    e2e_cleanup' EXIT
+wait_file "$E2E_TMP/bus.address"
+kill -STOP "$STOPPED_BUS"
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus.address") QT_QPA_PLATFORM=wayland-egl start_native
+wait_picture 34 "the main window on wayland-egl behind a stopped session bus" >/dev/null
+grep -qx 'tribolo: the session bus does not answer; the game plays without a screen reader' \
+    "$E2E_TMP/protocol.log" ||
+    fail "on wayland-egl behind a stopped session bus the program said: $(program_messages)"
+kill "$APP_PID"
+wait "$APP_PID" 2>/dev/null || true
+APP_PID=
 echo "wayland under $COMPOSITOR: passed"
