@@ -96,6 +96,28 @@ TEST(StartFailure, NamesTheCauseQtGives) {
          {{"qt.qpa.plugin", "Could not find the Qt platform plugin \"nosuch\" in \"\""}},
          "no Qt platform plugin \"nosuch\""},
         {"nothing said", {}, "Qt failed to start"},
+        // The display is not reached for want of the memory that the system refused.
+        {"too little memory, and no display then",
+         {{"qt.core.plugin.loader", "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/"
+                                    "libqlinuxfb.so: failed to map to memory: Cannot allocate "
+                                    "memory"},
+          {"qt.qpa.xcb", "could not connect to display "},
+          xcbFound},
+         "too little memory to start the Qt platform \"xcb\""},
+        // QT_QPA_PLATFORM names several platforms; Qt tries them in turn, and the line
+        // names the last.
+        {"no display for wayland;xcb",
+         {{"", "Failed to create wl_display (No such file or directory)"},
+          {"qt.qpa.plugin", "Could not load the Qt platform plugin \"wayland\" in \"\" even "
+                            "though it was found."},
+          {"qt.qpa.xcb", "could not connect to display "},
+          xcbFound},
+         "cannot open a display with the Qt platform \"xcb\""},
+        {"no display for nosuch;xcb",
+         {{"qt.qpa.plugin", "Could not find the Qt platform plugin \"nosuch\" in \"\""},
+          {"qt.qpa.xcb", "could not connect to display "},
+          xcbFound},
+         "cannot open a display with the Qt platform \"xcb\""},
     };
     for (const FailureCase& c : cases) {
         EXPECT_EQ(Platform::StartFailure(c.said), c.line) << c.what;
