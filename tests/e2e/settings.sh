@@ -19,8 +19,9 @@
 # The measures are taken once the window has drawn what they measure: the main window's
 # board, status line, titles and picture once a digit's mark shows, which it draws after its
 # first picture; its focus mark once the mark of a digit pressed after the Tab shows; the
-# rules window's after two clicks on a taken cell, each answered by a bell, the second sent
-# once the first has rung; the result dialog's once its picture shows. A measure short of
+# pointer and the rules window's after two presses of a taken cell's digit or clicks on it,
+# each answered by a bell, the second sent once the first has rung; the result dialog's
+# once its picture shows. A measure short of
 # its mark then fails at once, with what it read. The focus marks of the dialog and the
 # rules window, which a click elsewhere would take away, are waited for.
 set -euo pipefail
@@ -212,13 +213,18 @@ wait_focus_mark() {
 
 # Returns once the program has handled the input sent so far and drawn what it changed, in
 # every window: it draws on the round after the one it handles input in, and it rings the
-# bell for a click on cell 5, taken, in the round that handles the click. Needs the main
-# window to take clicks.
+# bell in the round that handles a digit or a click on cell 5, taken. Two of them, by the
+# key 5 or by clicks, as $1 says, the second sent once the first has rung. The keys need the
+# keyboard in the main window, the clicks take it there.
 bells=0
 settled() {
-    local click
-    for click in 1 2; do
-        click_in "$main" "$(device "$(cell_x 4)")" "$(device "$(cell_y 4)")"
+    local round
+    for round in 1 2; do
+        if [ "$1" = keys ]; then
+            digit 5
+        else
+            click_in "$main" "$(device "$(cell_x 4)")" "$(device "$(cell_y 4)")"
+        fi
         bells=$((bells + 1))
         wait_bells "$bells"
     done
@@ -246,21 +252,20 @@ expect_crisp_picture() {
         short_of "$SETTING: the program picture in $4 is not the crisp 32-pixel picture: $seen"
 }
 
-# The pointer now, over a cell of the main window: image $1, over the window's surface.
+# The pointer now, over a cell of the main window: image $1, over the window's surface,
+# read once the program has handled the pointer's moves.
 expect_pointer() {
     local size hot seen
     size=$(device 32)
     hot=$((size / 2))
-    for _ in $(seq "$E2E_WAIT_STEPS"); do
-        seen=$("$XPROBE" cursor-shape "$PICTURES/$1.ico" "$main" 2 2)
-        [[ "$seen" == "${size}x$size hot $hot,$hot colours 2 differing 0 "* ]] &&
-            awk -v c="${seen##* }" 'BEGIN { exit !(c >= 3) }' && {
-            echo "$SETTING: pointer $1 $seen"
-            return 0
-        }
-        sleep 0.05
-    done
-    short_of "$SETTING: the pointer over the cell is not a crisp ${size}-pixel $1, 3:1 against the window: $seen"
+    settled keys
+    seen=$("$XPROBE" cursor-shape "$PICTURES/$1.ico" "$main" 2 2)
+    if [[ "$seen" == "${size}x$size hot $hot,$hot colours 2 differing 0 "* ]] &&
+        awk -v c="${seen##* }" 'BEGIN { exit !(c >= 3) }'; then
+        echo "$SETTING: pointer $1 $seen"
+    else
+        short_of "$SETTING: the pointer over the cell is not a crisp ${size}-pixel $1, 3:1 against the window: $seen"
+    fi
 }
 
 # Points at cell $1, coming from the gap beside it.
@@ -364,7 +369,7 @@ wait_window_gone 'Fertig!'
 focus_window "$main"
 "$XPROBE" keys "+$ALT" "$KEY_R" "-$ALT"
 rules=$(wait_window 'Tribolo Regle')
-settled
+settled clicks
 focus_window "$rules"
 expect_crisp_picture "$rules" 8 8 "the rules window"
 expect_whole "$rules" label,48,8,265,33 \
