@@ -81,8 +81,9 @@ focus_window "$main"
 # with it, and the click X's fourth mark: X and O take turns and no game ends. A layout is
 # the layouts given to setxkbmap, their variants and the group made the active one: French
 # after Programmer Dvorak, whose digit row types other digits with Shift (7 on the key of
-# 2) and none without.
-for layout in us::0 ch::0 fr::0 cz::0 us,fr:dvp,:1; do
+# 2) and none without. That one comes first, so that the layouts after it would not play
+# as it does.
+for layout in us,fr:dvp,:1 us::0 ch::0 fr::0 cz::0; do
     IFS=: read -r layouts variants group <<<"$layout"
     setxkbmap -layout "$layouts" -variant "$variants"
     setxkbmap -query | grep -qE "^layout: +$layouts\$" || fail "the server's layout is not $layouts"
@@ -96,8 +97,8 @@ for layout in us::0 ch::0 fr::0 cz::0 us,fr:dvp,:1; do
         expect_played .X.OXOXOX 1 "9 to 4 ($shift) on $layout"
     done
 done
+expect_bells 0 "after the digit rows of fr after Programmer Dvorak, us, ch, fr and cz"
 setxkbmap -layout fr -variant ''
-expect_bells 0 "after the digit rows of us, ch, fr, cz and fr after Programmer Dvorak"
 
 # The keypad, with Num Lock on and off, on a French layout: the keys play the cells, and a
 # key on a cell already taken beeps instead of moving the focus. The focus stays on
