@@ -36,7 +36,7 @@ int DigitKey(const QKeyEvent& event) {
             break;
         }
     }
-    return X11DigitKey(event.nativeScanCode());
+    return X11DigitKey(event.nativeScanCode(), event.nativeModifiers());
 }
 
 void KeyRepeats::Released(const QKeyEvent& release) {

@@ -53,6 +53,14 @@ QString NamedStyle(int argc, char* argv[]) {
         .value_or(qEnvironmentVariable("QT_STYLE_OVERRIDE"));
 }
 
+void ChooseStyle(const QString& namedStyle) {
+    // Qt has made the style the user named; without one, or with one it does not have, the
+    // game keeps the look it is drawn for.
+    if (namedStyle.isEmpty() || !QStyleFactory::keys().contains(namedStyle, Qt::CaseInsensitive)) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    }
+}
+
 void Initialize(const QString& namedStyle) {
     // The windows name the classic dialog fonts; where they are missing, these have close
     // enough metrics for every text to fit its label: Liberation Sans and Arimo have those
@@ -61,11 +69,7 @@ void Initialize(const QString& namedStyle) {
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                 QStringLiteral("Nimbus Sans"), QStringLiteral("Nimbus Sans L")});
     QFont::insertSubstitution(QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"));
-    // Qt has made the style the user named; without one, or with one it does not have, the
-    // game keeps the look it is drawn for.
-    if (namedStyle.isEmpty() || !QStyleFactory::keys().contains(namedStyle, Qt::CaseInsensitive)) {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    }
+    ChooseStyle(namedStyle);
     // The program ends with its last window, the rules window included, which stays out of
     // the task bar and so out of Qt's own rule.
     QApplication::setQuitOnLastWindowClosed(false);

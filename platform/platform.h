@@ -20,6 +20,10 @@ void ChooseWindowSystem(int argc, char* argv[]);
 // last -style NAME or -style=NAME, else QT_STYLE_OVERRIDE; empty when there is none.
 QString NamedStyle(int argc, char* argv[]);
 
+// The style Qt has made is kept where the user named it and Qt has it; else, a style
+// removed or misspelt included, the program is drawn in Fusion.
+void ChooseStyle(const QString& namedStyle);
+
 // Font substitutes, style and quitting rule of the program; called once after QApplication
 // exists. A style named that Qt has is kept, else the program is drawn in Fusion.
 void Initialize(const QString& namedStyle = QString());

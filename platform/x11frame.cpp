@@ -28,16 +28,22 @@ enum Atom { MotifWmHints, NetWmState, NetWmStateSkipTaskbar, AtomCount };
 constexpr std::array<const char*, AtomCount> AtomNames{"_MOTIF_WM_HINTS", "_NET_WM_STATE",
                                                        "_NET_WM_STATE_SKIP_TASKBAR"};
 
-std::array<xcb_atom_t, AtomCount> InternAtoms(xcb_connection_t* connection) {
+// The atoms, looked up at the first show: a window opens at each show, and the names do not
+// change. One that the server did not give is asked for again at the next show.
+const std::array<xcb_atom_t, AtomCount>& Atoms(xcb_connection_t* connection) {
+    static std::array<xcb_atom_t, AtomCount> atoms{};
     std::array<xcb_intern_atom_cookie_t, AtomCount> cookies{};
     for (int i = 0; i < AtomCount; ++i) {
-        cookies[i] = xcb_intern_atom(connection, 0, std::strlen(AtomNames[i]), AtomNames[i]);
+        if (atoms[i] == XCB_ATOM_NONE) {
+            cookies[i] = xcb_intern_atom(connection, 0, std::strlen(AtomNames[i]), AtomNames[i]);
+        }
     }
-    std::array<xcb_atom_t, AtomCount> atoms{};
     for (int i = 0; i < AtomCount; ++i) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-        atoms[i] = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
+        if (atoms[i] == XCB_ATOM_NONE) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+            atoms[i] = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+            std::free(reply);
+        }
     }
     return atoms;
 }
@@ -72,15 +78,19 @@ void SetX11FixedFrame(QWidget* window, bool skipTaskbar) {
     }
     xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const std::array<xcb_atom_t, AtomCount> atoms = InternAtoms(connection);
+    const std::array<xcb_atom_t, AtomCount>& atoms = Atoms(connection);
 
     // Qt always offers resizing and draws resize handles; a fixed frame moves and closes.
+    // Without its atom there is no property to write: a property named 0 is an error.
     const std::array<std::uint32_t, 5> motif{MwmHintsFunctions | MwmHintsDecorations,
                                              MwmFuncMove | MwmFuncClose,
                                              MwmDecorBorder | MwmDecorTitle | MwmDecorMenu, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms[MotifWmHints],
-                        atoms[MotifWmHints], 32, motif.size(), motif.data());
-    if (skipTaskbar) {
+    if (atoms[MotifWmHints] != XCB_ATOM_NONE) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms[MotifWmHints],
+                            atoms[MotifWmHints], 32, motif.size(), motif.data());
+    }
+    if (skipTaskbar && atoms[NetWmState] != XCB_ATOM_NONE &&
+        atoms[NetWmStateSkipTaskbar] != XCB_ATOM_NONE) {
         AddNetWmState(connection, id, atoms[NetWmState], atoms[NetWmStateSkipTaskbar]);
     }
     xcb_flush(connection);

@@ -67,7 +67,9 @@ app_running || fail "the program ended"
 xdotool search --onlyvisible --name '^Tribolo Regle$' >/dev/null 2>&1 &&
     fail "the rules window opened from input during the choice"
 
-# The program goes on as before: O's click is played, and no bell has rung.
+# The program goes on as before: it takes a window manager's messages, O's click is played,
+# and no bell has rung.
+"$XPROBE" ping "$MAIN"
 free=1
 [ "${seen:1:1}" = . ] || free=3
 click_cell "$MAIN" "$free"

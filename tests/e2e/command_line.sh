@@ -66,6 +66,13 @@ refused 'cannot open a display with the Qt platform "xcb"$' "$TRIBOLO"
 refused 'cannot open a display with the Qt platform "xcb"$' "$TRIBOLO" -display :4242
 refused 'no Qt platform plugin "nosuch"$' env QT_QPA_PLATFORM=nosuch "$TRIBOLO"
 refused 'no Qt platform plugin "nosuch"$' "$TRIBOLO" -platform nosuch
+# Of several platforms, each tried in turn, the line names the last. A runtime folder of
+# its own, where Wayland's library looks for the compositor's socket.
+mkdir -m 700 "$E2E_TMP/runtime"
+runtime=XDG_RUNTIME_DIR=$E2E_TMP/runtime
+refused 'cannot open a display with the Qt platform "xcb"$' env "$runtime" QT_QPA_PLATFORM='wayland;xcb' "$TRIBOLO"
+refused 'cannot open a display with the Qt platform "xcb"$' env QT_QPA_PLATFORM='nosuch;xcb' "$TRIBOLO"
+refused 'cannot open a display with the Qt platform "wayland"$' env "$runtime" "$TRIBOLO" -platform 'xcb;wayland'
 
 # Qt's own options reach Qt: the display named on the command line only, and the instance
 # name in the window's class as the X server keeps it.

@@ -15,6 +15,15 @@
 # pixels to the pixel), hot spot in the centre and crisp; the program picture crisp, the
 # same picture as at 96 dpi. A style named must change the look. The board is read as the
 # other tests read it.
+#
+# The measures are taken once the window has drawn what they measure: the main window's
+# board, status line, titles and picture once a digit's mark shows, which it draws after its
+# first picture; its focus mark once the mark of a digit pressed after the Tab shows; the
+# pointer and the rules window's after two presses of a taken cell's digit or clicks on it,
+# each answered by a bell, the second sent once the first has rung; the result dialog's
+# once its picture shows. A measure short of
+# its mark then fails at once, with what it read. The focus marks of the dialog and the
+# rules window, which a click elsewhere would take away, are waited for.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
@@ -27,9 +36,7 @@ OUT=$5
 # measure a build that fails several; each wait then gives up after 5 s.
 REPORT=${TRIBOLO_SETTINGS_REPORT:-}
 [ -z "$REPORT" ] || E2E_WAIT_STEPS=100
-# Each measure waits for the picture to settle, by a count of looks that a busy machine
-# stretches: a measure that never holds ends the test by its step, before CTest's time-out
-# ends it without a word.
+# A wait that never ends names its step before CTest's time-out ends the test without a word.
 [ -n "$REPORT" ] || fail_after 240
 short_of() {
     if [ -n "$REPORT" ]; then
@@ -172,20 +179,17 @@ expect_whole() {
     done
 }
 
-# Fails unless the area $2..$5 (logical pixels) of window $1 holds a pixel at least $6:1
-# against its top left pixel, or against the colour $8; $7 says what it is.
+# Fails unless the area $2..$5 (logical pixels) of window $1, drawn by now, holds a pixel
+# at least $6:1 against its top left pixel, or against the colour $8; $7 says what it is.
 expect_contrast() {
-    local window=$1 ground=${8:-} seen=
-    for _ in $(seq "$E2E_WAIT_STEPS"); do
-        seen=$("$XPROBE" contrast "$window" "$(device "$2")" "$(device "$3")" "$(device "$4")" \
-            "$(device "$5")" ${ground:+"$ground"}) || fail "cannot read window $window"
-        if awk -v c="$seen" -v want="$6" 'BEGIN { exit !(c >= want) }'; then
-            echo "$SETTING: $7 $seen:1"
-            return 0
-        fi
-        sleep 0.05
-    done
-    short_of "$SETTING: $7 stands out $seen:1, not $6:1"
+    local window=$1 ground=${8:-} seen
+    seen=$("$XPROBE" contrast "$window" "$(device "$2")" "$(device "$3")" "$(device "$4")" \
+        "$(device "$5")" ${ground:+"$ground"}) || fail "cannot read window $window"
+    if awk -v c="$seen" -v want="$6" 'BEGIN { exit !(c >= want) }'; then
+        echo "$SETTING: $7 $seen:1"
+    else
+        short_of "$SETTING: $7 stands out $seen:1, not $6:1"
+    fi
 }
 
 # The focus mark on the picture box at $2,$3 of side $4 (logical pixels) in window $1: its
@@ -195,7 +199,40 @@ expect_focus_mark() {
     expect_contrast "$1" "$right" "$3" 1 "$4" 3 "the focus mark on the program picture in $5" '#ffff00'
 }
 
-expect_crisp_picture() {
+# The same where nothing shows when the program has drawn it: waits for it.
+wait_focus_mark() {
+    local right=$(($2 + $4 - 1)) seen=
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        seen=$("$XPROBE" contrast "$1" "$(device "$right")" "$(device "$3")" 1 "$(device "$4")" \
+            '#ffff00') || fail "cannot read window $1"
+        awk -v c="$seen" 'BEGIN { exit !(c >= 3) }' && return 0
+        sleep 0.05
+    done
+    short_of "$SETTING: the focus mark on the program picture in $5 stands out $seen:1, not 3:1"
+}
+
+# Returns once the program has handled the input sent so far and drawn what it changed, in
+# every window: it draws on the round after the one it handles input in, and it rings the
+# bell in the round that handles a digit or a click on cell 5, taken. Two of them, by the
+# key 5 or by clicks, as $1 says, the second sent once the first has rung. The keys need the
+# keyboard in the main window, the clicks take it there.
+bells=0
+settled() {
+    local round
+    for round in 1 2; do
+        if [ "$1" = keys ]; then
+            digit 5
+        else
+            click_in "$main" "$(device "$(cell_x 4)")" "$(device "$(cell_y 4)")"
+        fi
+        bells=$((bells + 1))
+        wait_bells "$bells"
+    done
+}
+
+# Waits until window $1 shows the program picture at $2,$3 whole and crisp; $4 names the
+# window.
+wait_crisp_picture() {
     local seen=
     for _ in $(seq "$E2E_WAIT_STEPS"); do
         seen=$("$XPROBE" picture "$1" "$(device "$2")" "$(device "$3")" "$scale" \
@@ -206,21 +243,29 @@ expect_crisp_picture() {
     short_of "$SETTING: the program picture in $4 is not the crisp 32-pixel picture: $seen"
 }
 
-# The pointer now, over a cell of the main window: image $1, over the window's surface.
+# The program picture at $2,$3 of window $1, drawn by now.
+expect_crisp_picture() {
+    local seen
+    seen=$("$XPROBE" picture "$1" "$(device "$2")" "$(device "$3")" "$scale" \
+        "$PICTURES/tribolo.ico")
+    [ "$seen" = "colours 2 differing 0" ] ||
+        short_of "$SETTING: the program picture in $4 is not the crisp 32-pixel picture: $seen"
+}
+
+# The pointer now, over a cell of the main window: image $1, over the window's surface,
+# read once the program has handled the pointer's moves.
 expect_pointer() {
     local size hot seen
     size=$(device 32)
     hot=$((size / 2))
-    for _ in $(seq "$E2E_WAIT_STEPS"); do
-        seen=$("$XPROBE" cursor-shape "$PICTURES/$1.ico" "$main" 2 2)
-        [[ "$seen" == "${size}x$size hot $hot,$hot colours 2 differing 0 "* ]] &&
-            awk -v c="${seen##* }" 'BEGIN { exit !(c >= 3) }' && {
-            echo "$SETTING: pointer $1 $seen"
-            return 0
-        }
-        sleep 0.05
-    done
-    short_of "$SETTING: the pointer over the cell is not a crisp ${size}-pixel $1, 3:1 against the window: $seen"
+    settled keys
+    seen=$("$XPROBE" cursor-shape "$PICTURES/$1.ico" "$main" 2 2)
+    if [[ "$seen" == "${size}x$size hot $hot,$hot colours 2 differing 0 "* ]] &&
+        awk -v c="${seen##* }" 'BEGIN { exit !(c >= 3) }'; then
+        echo "$SETTING: pointer $1 $seen"
+    else
+        short_of "$SETTING: the pointer over the cell is not a crisp ${size}-pixel $1, 3:1 against the window: $seen"
+    fi
 }
 
 # Points at cell $1, coming from the gap beside it.
@@ -239,11 +284,17 @@ scaled_board() {
     done
     "$XPROBE" marks "$main" "${rectangles[@]}"
 }
+# Waits until the board shows $1 after a digit that plays on the board $2: a reading with a
+# mark that neither has fails at once.
 expect_board() {
-    local seen=
+    local seen= i
     for _ in $(seq "$E2E_WAIT_STEPS"); do
         seen=$(scaled_board 2>/dev/null || true)
         [ "$seen" = "$1" ] && return 0
+        for i in 0 1 2 3 4 5 6 7 8; do
+            [ "${#seen}" != 9 ] || [ "${seen:i:1}" = "${1:i:1}" ] || [ "${seen:i:1}" = "${2:i:1}" ] ||
+                fail "$SETTING: the board shows \"$seen\", not \"$1\""
+        done
         sleep 0.05
     done
     fail "$SETTING: the board shows \"$seen\", not \"$1\""
@@ -268,11 +319,13 @@ else
     main=$(wait_window Tribolo)
 fi
 focus_window "$main"
+start_bell_watch
 
-# The main window, X in the centre and O to move.
-expect_crisp_picture "$main" 8 8 "the main window"
+# The main window, X in the centre and O to move: the X is drawn after the window's first
+# picture.
 digit 5
-expect_board ....X....
+expect_board ....X.... .........
+expect_crisp_picture "$main" 8 8 "the main window"
 # Not the focused button, inside whose frame the focus marks are drawn: "Regle" and "OK"
 # are short.
 main_controls=(label,48,8,273,25 label,8,48,313,33 button,328,88,105,33 button,328,144,105,33
@@ -286,33 +339,37 @@ point_at 0
 expect_pointer move_o
 point_at 4
 expect_pointer move_not
-"$XPROBE" keys "$TAB" "$TAB" "$TAB" "$TAB"
-expect_focus_mark "$main" 8 8 34 "the main window"
-"$XPROBE" keys "$TAB" # back on "Regle"
 point_at 2
 expect_pointer move_o
 
-# O top left, X top right, O bottom right, X bottom left: X holds the diagonal.
+# O top left, X top right, O bottom right, X bottom left: X holds the diagonal. The focus
+# mark is drawn by the time O's mark is, pressed after the Tabs.
+"$XPROBE" keys "$TAB" "$TAB" "$TAB" "$TAB"
 digit 1
+expect_board O...X.... ....X....
+expect_focus_mark "$main" 8 8 34 "the main window"
+"$XPROBE" keys "$TAB" # back on "Regle"
 digit 3
 digit 9
-expect_board O.X.X...O
+expect_board O.X.X...O O...X....
 point_at 5
 expect_pointer move_x
 digit 7
 dialog=$(wait_window 'Fertig!')
 focus_window "$dialog"
-expect_crisp_picture "$dialog" 392 64 "the result dialog"
+# Drawn with its picture.
+wait_crisp_picture "$dialog" 392 64 "the result dialog"
 expect_whole "$dialog" label,16,8,305,33 label,8,64,369,33
 expect_contrast "$dialog" 8 64 369 33 4.5 "the result text"
 "$XPROBE" keys "$TAB"
-expect_focus_mark "$dialog" 392 64 33 "the result dialog"
+wait_focus_mark "$dialog" 392 64 33 "the result dialog"
 "$XPROBE" keys "$RETURN"
 wait_window_gone 'Fertig!'
 
 focus_window "$main"
 "$XPROBE" keys "+$ALT" "$KEY_R" "-$ALT"
 rules=$(wait_window 'Tribolo Regle')
+settled clicks
 focus_window "$rules"
 expect_crisp_picture "$rules" 8 8 "the rules window"
 expect_whole "$rules" label,48,8,265,33 \
@@ -322,7 +379,7 @@ expect_whole "$rules" label,48,8,265,33 \
     label,16,320,401,17 label,16,344,401,25 label,16,368,401,17
 expect_contrast "$rules" 16 72 393 17 4.5 "a rules line"
 "$XPROBE" keys "$TAB"
-expect_focus_mark "$rules" 8 8 33 "the rules window"
+wait_focus_mark "$rules" 8 8 33 "the rules window"
 "$XPROBE" keys "$RETURN"
 wait_window_gone 'Tribolo Regle'
 

@@ -35,6 +35,9 @@
 //                             CODE does both, a few milliseconds apart; the layout makes of
 //                             them what it makes
 //   xprobe numlock on|off     sets Num Lock's locked state
+//   xprobe ping WINDOW        sends the window a window manager's _NET_WM_PING
+//   xprobe group N            makes the keyboard's layout group N (0 for the first) the
+//                             active one, and fails unless the server then has it
 //   xprobe contrast WINDOW X Y W H [#RRGGBB]
 //                             prints the highest contrast, by the WCAG formula, of a pixel
 //                             of the rectangle against the colour given, else against the
@@ -1157,6 +1160,47 @@ int SetNumLock(const char* state) {
     return done ? 0 : 2;
 }
 
+// Makes group N, 0 for the first, the keyboard's active layout, as a desktop's layout
+// switcher does; fails unless the server then has it.
+int LockGroup(const char* group) {
+    Display* display = OpenDisplay();
+    if (display == nullptr) {
+        return 2;
+    }
+    const int wanted = std::atoi(group);
+    XkbStateRec state{};
+    const bool done = XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(wanted)) != 0 &&
+                      XkbGetState(display, XkbUseCoreKbd, &state) == Success &&
+                      state.group == wanted;
+    XCloseDisplay(display);
+    if (!done) {
+        std::fprintf(stderr, "xprobe: the active group is %d, not %d\n", state.group, wanted);
+    }
+    return done ? 0 : 2;
+}
+
+// Asks the window's program whether it still runs, with the _NET_WM_PING message that a
+// window manager sends; the program reads it among its other events.
+int Ping(const char* id) {
+    Display* display = OpenDisplay();
+    if (display == nullptr) {
+        return 2;
+    }
+    const auto window = static_cast<Window>(std::strtoul(id, nullptr, 0));
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "_NET_WM_PING", False));
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    XSync(display, False);
+    XCloseDisplay(display);
+    return sent ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -1179,6 +1223,12 @@ int main(int argc, char* argv[]) {
     }
     if (command == "numlock" && argc == 3) {
         return SetNumLock(argv[2]);
+    }
+    if (command == "group" && argc == 3) {
+        return LockGroup(argv[2]);
+    }
+    if (command == "ping" && argc == 3) {
+        return Ping(argv[2]);
     }
     // Reading the .ico needs Qt's image plugins, not a window system.
     qputenv("QT_QPA_PLATFORM", "minimal");

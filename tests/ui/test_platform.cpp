@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -492,4 +493,27 @@ TEST(NamedStyle, TheLastStyleOnTheCommandLineElseTheEnvironment) {
     } else {
         qunsetenv("QT_STYLE_OVERRIDE");
     }
+}
+
+// Qt has made the style named, or its own where it has none of that name; the program keeps
+// a style named that Qt has, and is drawn in Fusion otherwise. Qt's own here is Windows, as
+// a platform theme may choose it.
+TEST(ChooseStyle, TheStyleNamedWhereQtHasItElseFusion) {
+    struct Case {
+        const char* named;
+        const char* made; // by Qt
+        const char* kept; // the style's name afterwards
+    };
+    const std::vector<Case> cases = {
+        {"", "Windows", "fusion"},         {"NoSuchStyle", "Windows", "fusion"},
+        {"Windwos", "Windows", "fusion"},  {"Windows", "Windows", "windows"},
+        {"windows", "Windows", "windows"}, {"Fusion", "Fusion", "fusion"},
+    };
+    for (const Case& c : cases) {
+        QApplication::setStyle(QString::fromLatin1(c.made));
+        Platform::ChooseStyle(QString::fromLatin1(c.named));
+        EXPECT_EQ(QApplication::style()->name(), QString::fromLatin1(c.kept))
+            << "the style named \"" << c.named << "\"";
+    }
+    Platform::ChooseStyle(QString());
 }

@@ -1,10 +1,14 @@
-// What the platform layer makes of its surroundings: where a window opens in the area the
-// screen leaves it, and the one line that says why Qt could not start, from Qt's own words
-// as Qt 6 gives them.
+// What the program makes of its surroundings: where a window opens in the area the screen
+// leaves it, the window font under the desktop's font, and the one line that says why Qt
+// could not start, from Qt's own words as Qt 6 gives them.
+#include "appearance.h"
 #include "placement.h"
 #include "startup.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QRect>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -96,9 +100,76 @@ TEST(StartFailure, NamesTheCauseQtGives) {
          {{"qt.qpa.plugin", "Could not find the Qt platform plugin \"nosuch\" in \"\""}},
          "no Qt platform plugin \"nosuch\""},
         {"nothing said", {}, "Qt failed to start"},
+        // The display is not reached for want of the memory that the system refused.
+        {"too little memory, and no display then",
+         {{"qt.core.plugin.loader", "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/"
+                                    "libqlinuxfb.so: failed to map to memory: Cannot allocate "
+                                    "memory"},
+          {"qt.qpa.xcb", "could not connect to display "},
+          xcbFound},
+         "too little memory to start the Qt platform \"xcb\""},
+        // QT_QPA_PLATFORM names several platforms; Qt tries them in turn, and the line
+        // names the last.
+        {"no display for wayland;xcb",
+         {{"", "Failed to create wl_display (No such file or directory)"},
+          {"qt.qpa.plugin", "Could not load the Qt platform plugin \"wayland\" in \"\" even "
+                            "though it was found."},
+          {"qt.qpa.xcb", "could not connect to display "},
+          xcbFound},
+         "cannot open a display with the Qt platform \"xcb\""},
+        {"no display for nosuch;xcb",
+         {{"qt.qpa.plugin", "Could not find the Qt platform plugin \"nosuch\" in \"\""},
+          {"qt.qpa.xcb", "could not connect to display "},
+          xcbFound},
+         "cannot open a display with the Qt platform \"xcb\""},
     };
     for (const FailureCase& c : cases) {
         EXPECT_EQ(Platform::StartFailure(c.said), c.line) << c.what;
+    }
+}
+
+// A desktop's font, given to the program before its windows open or while they are open,
+// changes nothing of the window font, in the window and its buttons: each case changes one
+// property of the program's font.
+TEST(WindowFont, NoPropertyComesFromTheDesktopsFont) {
+    struct FontCase {
+        const char* what;
+        void (*change)(QFont&);
+    };
+    const std::vector<FontCase> cases{
+        {"family", [](QFont& f) { f.setFamily(QStringLiteral("DejaVu Serif")); }},
+        {"size", [](QFont& f) { f.setPointSize(14); }},
+        {"weight", [](QFont& f) { f.setWeight(QFont::Bold); }},
+        {"italic", [](QFont& f) { f.setStyle(QFont::StyleItalic); }},
+        {"style name", [](QFont& f) { f.setStyleName(QStringLiteral("Condensed Bold")); }},
+        {"stretch", [](QFont& f) { f.setStretch(QFont::Expanded); }},
+        {"letter spacing", [](QFont& f) { f.setLetterSpacing(QFont::AbsoluteSpacing, 3); }},
+        {"word spacing", [](QFont& f) { f.setWordSpacing(6); }},
+        {"capitals", [](QFont& f) { f.setCapitalization(QFont::AllUppercase); }},
+        {"underline", [](QFont& f) { f.setUnderline(true); }},
+        {"kerning", [](QFont& f) { f.setKerning(false); }},
+    };
+    const QFont desktop = QApplication::font();
+    const std::string own = Appearance::WindowFont().toString().toStdString();
+    for (const FontCase& c : cases) {
+        QFont changed = desktop;
+        c.change(changed);
+        for (const bool before : {true, false}) {
+            if (before) {
+                QApplication::setFont(changed);
+            }
+            QWidget window;
+            window.setFont(Appearance::WindowFont());
+            auto* button = new QPushButton(QStringLiteral("OK"), &window);
+            if (!before) {
+                QApplication::setFont(changed);
+            }
+            EXPECT_EQ(window.font().toString().toStdString(), own)
+                << "the desktop's " << c.what << (before ? " before" : " after") << " the window";
+            EXPECT_EQ(button->font().toString().toStdString(), own)
+                << "the desktop's " << c.what << (before ? " before" : " after") << " the button";
+            QApplication::setFont(desktop);
+        }
     }
 }
 
