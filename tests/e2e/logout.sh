@@ -15,10 +15,11 @@ XPROBE=$2
 XSESSION=$3
 STATE=$4
 
-# The manager's log, one line for each message: waits until it holds the line $1.
+# The manager's log, one line for each message: waits until it holds a line that matches
+# the extended regular expression $1 as a whole.
 wait_manager() {
     for _ in $(seq "$E2E_WAIT_STEPS"); do
-        grep -qx -- "$1" "$E2E_TMP/manager.log" && return 0
+        grep -qxE -- "$1" "$E2E_TMP/manager.log" && return 0
         sleep 0.05
     done
     fail "the session manager did not log \"$1\" ($STATE): $(cat "$E2E_TMP/manager.log")"
@@ -111,7 +112,9 @@ if [ "$STATE" = busy ]; then
     touch "$E2E_TMP/go"
 else
     tell_manager logout
-    wait_manager die-sent
+    wait_manager 'die-sent|shutdown-cancelled'
+    ! grep -qx shutdown-cancelled "$E2E_TMP/manager.log" ||
+        fail "the program cancelled the logout ($STATE): $(cat "$E2E_TMP/manager.log")"
 fi
 
 # The program ends: its connection to the manager closes, and the process exits with 0.
