@@ -7,7 +7,8 @@
 # 0. The result dialog and the rules window are gone with it, and nothing beeps.
 # States: under-way (a game under way), finished ("Fertig!" open, shown from within the
 # click's handler), rules (the rules window open), both (the rules window and "Fertig!"),
-# busy (Die comes in the automatic move's busy mode, with the winning move chosen).
+# busy (Die comes in the automatic move's busy mode, with the winning move chosen). And
+# saved: the save for a shutdown alone changes nothing, the game goes on and ends by Escape.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
@@ -81,6 +82,10 @@ busy)
     play 0 3 1 4
     wait_board "$MAIN" XX.OO....
     ;;
+saved)
+    play 4
+    wait_board "$MAIN" ....X....
+    ;;
 *) fail "no state \"$STATE\"" ;;
 esac
 rung=$(bells_rung)
@@ -110,6 +115,13 @@ if [ "$STATE" = busy ]; then
     tell_manager die
     wait_manager die-sent
     touch "$E2E_TMP/go"
+elif [ "$STATE" = saved ]; then
+    tell_manager save
+    wait_manager 'save-yourself-done 1'
+    play 0
+    wait_board "$MAIN" O...X....
+    focus_window "$MAIN"
+    xdotool key Escape
 else
     tell_manager logout
     wait_manager 'die-sent|shutdown-cancelled'
@@ -118,21 +130,25 @@ else
 fi
 
 # The program ends: its connection to the manager closes, and the process exits with 0.
+ending="the session manager's Die"
+[ "$STATE" != saved ] || ending=Escape
 for _ in $(seq "$E2E_WAIT_STEPS"); do
     app_running || break
     sleep 0.05
 done
 if app_running; then
     windows=$(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' ',' || true)
-    fail "the program runs on after the session manager's Die ($STATE), windows shown: ${windows%,}"
+    fail "the program runs on after $ending ($STATE), windows shown: ${windows%,}"
 fi
 wait "$APP_PID" && status=0 || status=$?
 APP_PID=
 [ "$status" -eq 0 ] ||
-    fail "the program exited with status $status after Die ($STATE): $(cat "$E2E_TMP/app.log")"
+    fail "the program exited with status $status after $ending ($STATE): $(cat "$E2E_TMP/app.log")"
 wait_manager closed
 
 # Nobody held up or cancelled the logout, and the save for the shutdown succeeded.
+[ "$STATE" = saved ] || grep -qx die-sent "$E2E_TMP/manager.log" ||
+    fail "no Die was sent ($STATE): $(cat "$E2E_TMP/manager.log")"
 for line in interact-request 'interact-done cancel=1' 'save-yourself-done 0' shutdown-cancelled \
     phase2-request; do
     ! grep -qx -- "$line" "$E2E_TMP/manager.log" ||
