@@ -98,7 +98,7 @@ if [ "$STATE" = busy ]; then
     wait_manager 'save-yourself-done 1'
     # Off the board, the pointer is the default one: the hourglass is the next pointer set.
     xdotool mousemove --sync 0 0
-    DEBUGINFOD_URLS= gdb -batch -nx -p "$APP_PID" \
+    DEBUGINFOD_URLS='' gdb -batch -nx -p "$APP_PID" \
         -ex 'break QGuiApplication::setOverrideCursor' \
         -ex 'break QGuiApplication::changeOverrideCursor' \
         -ex "shell echo >'$E2E_TMP/armed'" \
