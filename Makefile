@@ -48,6 +48,9 @@ TEST_PACKAGES += libxtst-dev x11-xkb-utils x11-xserver-utils
 # the Adwaita styles, qt6ct, Xft.dpi through xrdb (x11-xserver-utils), and Nimbus Sans for
 # a fontconfig without Liberation Sans, whose fonts fc-list lists.
 TEST_PACKAGES += qt6-gtk-platformtheme adwaita-qt6 qt6ct fonts-urw-base35 fontconfig
+# A logout (e2e logout): a session manager of the tests' own over libSM and libICE, and gdb,
+# which holds the program at the start of the automatic move's busy mode.
+TEST_PACKAGES += libsm-dev gdb
 
 .PHONY: run test bench deps deps-run deps-package game build clean test-other-release
 

@@ -159,6 +159,11 @@ void frmMain::butAutoMove_Click() {
     std::int16_t column = 0;
     modGame::FindAutoMove(row, column);
     SetInputEnabled(true);
+    // Unloaded at the end of the session, the window plays no move: it would load the result
+    // dialog afresh.
+    if (!IsLoaded()) {
+        return;
+    }
     PlayAt(row, column);
 }
 
@@ -245,6 +250,10 @@ void frmMain::SetInputEnabled(bool enabled) {
     if (enabled) {
         Platform::DoEvents();
         Platform::SetMousePointer(Platform::PointerDefault);
+        // The end of the session may have unloaded and discarded the window meanwhile.
+        if (!IsLoaded()) {
+            return;
+        }
     } else {
         Platform::SetMousePointer(Platform::PointerHourglass);
     }

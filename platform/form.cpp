@@ -96,6 +96,25 @@ void Form::Unload() {
     Platform::FormUnloaded();
 }
 
+void Form::UnloadAll() {
+    std::vector<Form*> forms;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<Form*>(window);
+        if (form != nullptr && form->loaded_) {
+            forms.push_back(form);
+        }
+    }
+    const auto order = [](const Form* form) {
+        return form->shownModally_ ? 0 : form->kind_ == Kind::Dependent ? 1 : 2;
+    };
+    std::stable_sort(forms.begin(), forms.end(),
+                     [&](const Form* a, const Form* b) { return order(a) < order(b); });
+    // Unloading discards a window only once control is back in the event loop.
+    for (Form* form : forms) {
+        form->Unload();
+    }
+}
+
 void Form::Refresh() { repaint(); }
 
 void Form::ShowModal() {

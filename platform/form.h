@@ -53,6 +53,9 @@ public:
     void ShowModeless();
     // Closes the window and discards it; the next use loads it afresh.
     void Unload();
+    // Unloads every window that is loaded, as at the end of the session: a modal one first,
+    // as its own OK button would, the main window last. No window can refuse.
+    static void UnloadAll();
     // Paints the window with its controls now and hands the picture to the window system,
     // instead of when the program next waits for events.
     void Refresh();

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "atspibus.h"
+#include "session.h"
 #include "x11queue.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ void Initialize(const QString& namedStyle) {
     // The program ends with its last window, the rules window included, which stays out of
     // the task bar and so out of Qt's own rule.
     QApplication::setQuitOnLastWindowClosed(false);
+    EndWithSession();
     CheckAccessibilityBuses();
     InstallAccessibility();
 }

@@ -337,6 +337,31 @@ INSTANTIATE_TEST_SUITE_P(Ways, ExitTest,
                          ::testing::Values(ExitBy::Escape, ExitBy::TschauClick, ExitBy::AltT,
                                            ExitBy::CloseCommand));
 
+// The session manager's Die reaches the program as the application's quit: every window
+// unloads, the dialog first, as its OK would, whatever refuses Qt's close meanwhile.
+TEST_F(MainWindowTest, TheApplicationsQuitUnloadsEveryWindowTheDialogFirst) {
+    Click(main_->butHelp);
+    ASSERT_TRUE(frmHelp::IsLoaded());
+    std::vector<QString> unloaded;
+    const auto watch = [&](Form* form) {
+        QObject::connect(form, &Form::Unloaded,
+                         [&unloaded, form] { unloaded.push_back(form->windowTitle()); });
+    };
+    watch(main_);
+    watch(frmHelp::Loaded());
+    const WhenModal modal([&] {
+        watch(frmFinished::Loaded());
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    });
+    Play({0, 3, 1, 4, 2});
+    EXPECT_EQ(unloaded,
+              (std::vector<QString>{QStringLiteral("Fertig!"), QStringLiteral("Tribolo Regle"),
+                                    QStringLiteral("Tribolo")}));
+    EXPECT_EQ(Platform::LoadedFormCount(), 0);
+    EXPECT_TRUE(Platform::ProgramEnded());
+}
+
 TEST_F(MainWindowTest, AltNStartsANewGameAndAltAReachesTheAutomaticMove) {
     Play({4});
     ASSERT_EQ(QApplication::activeWindow(), main_);
