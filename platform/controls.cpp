@@ -13,11 +13,10 @@ namespace {
 // drawn whenever the control has the focus, not only after a key has moved it there. On a
 // ground of the control's own, such as the yellow of a picture box, a dark palette's light
 // text would vanish: there it is black or white.
-void DrawFocusRectangle(QWidget* control, QRect rectangle) {
+void DrawFocusRectangle(QWidget* control, QRect rectangle, const QColor& ground) {
     QPainter painter(control);
-    const QPalette& colours = control->palette();
-    const QColor ink = Platform::StandingOut(colours.color(QPalette::WindowText),
-                                             colours.color(control->backgroundRole()));
+    const QColor ink =
+        Platform::StandingOut(control->palette().color(QPalette::WindowText), ground);
     painter.setPen(QPen(ink, 1, Qt::DotLine));
     painter.drawRect(rectangle.adjusted(0, 0, -1, -1));
 }
@@ -99,7 +98,7 @@ bool CommandButton::event(QEvent* event) {
 void CommandButton::paintEvent(QPaintEvent* event) {
     QPushButton::paintEvent(event);
     if (hasFocus()) {
-        DrawFocusRectangle(this, rect().adjusted(4, 4, -4, -4));
+        DrawFocusRectangle(this, rect().adjusted(4, 4, -4, -4), palette().color(backgroundRole()));
     }
 }
 
@@ -114,24 +113,29 @@ void PictureBox::SetPicture(const QIcon& picture) {
 }
 
 void PictureBox::SetBackColor(const QColor& color) {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, color);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    backColor_ = color;
+    update();
 }
 
 // Drawn in device pixels, each pixel of the picture a block of them: scaled smoothly for
 // a screen of 1.25 or 1.5 device pixels to the pixel, a 16-colour picture would blur.
 void PictureBox::paintEvent(QPaintEvent*) {
-    const qreal ratio = devicePixelRatioF();
-    const QSize size = pixmap().size();
-    if (!size.isEmpty()) {
-        QPixmap shown = QPixmap::fromImage(
-            pixmap().toImage().scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-        shown.setDevicePixelRatio(ratio);
-        QPainter(this).drawPixmap(contentsRect().topLeft(), shown);
+    const QColor ground = backColor_.isValid() ? backColor_ : palette().color(backgroundRole());
+    {
+        QPainter painter(this);
+        if (backColor_.isValid()) {
+            painter.fillRect(rect(), backColor_);
+        }
+        const qreal ratio = devicePixelRatioF();
+        const QSize size = pixmap().size();
+        if (!size.isEmpty()) {
+            QPixmap shown = QPixmap::fromImage(pixmap().toImage().scaled(
+                size * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            shown.setDevicePixelRatio(ratio);
+            painter.drawPixmap(contentsRect().topLeft(), shown);
+        }
     }
     if (hasFocus()) {
-        DrawFocusRectangle(this, rect());
+        DrawFocusRectangle(this, rect(), ground);
     }
 }

@@ -80,7 +80,9 @@ protected:
 
 // A picture box: holds an icon that code can read; shows its large image unscaled at
 // the top left corner on its background colour. A visible one takes the focus and then
-// shows a dotted rectangle on its edge.
+// shows a dotted rectangle on its edge. The background colour is its own, not the
+// palette's: a platform theme that puts up a new palette while the program runs (qt6ct
+// does) replaces the colours that widgets set in theirs.
 class PictureBox : public QLabel {
     Q_OBJECT
 public:
@@ -94,4 +96,5 @@ protected:
 
 private:
     QIcon picture_;
+    QColor backColor_;
 };

@@ -64,8 +64,10 @@ Form::Form(Kind kind, const QString& caption, int left, int top, int width, int 
                            Qt::WindowCloseButtonHint),
       kind_(kind) {
     setWindowTitle(caption);
-    setGeometry(Platform::OpeningGeometry(QRect(Platform::Twips(left), Platform::Twips(top),
-                                                Platform::Twips(width), Platform::Twips(height))));
+    const QRect requested(Platform::Twips(left), Platform::Twips(top), Platform::Twips(width),
+                          Platform::Twips(height));
+    setGeometry(Platform::OpeningGeometry(requested));
+    Platform::KeepOnScreens(this, requested);
     setFixedSize(Platform::Twips(width), Platform::Twips(height));
     setMouseTracking(true);
 }

@@ -6,6 +6,8 @@
 
 #include <QRect>
 
+class QWidget;
+
 namespace Platform {
 
 // The window at its opening position from the top-left corner of the area, moved in by just
@@ -17,5 +19,11 @@ QRect PlaceWithin(QRect window, const QRect& area);
 // pixels: placed within the primary screen's available area on X11; elsewhere as given,
 // where a Wayland compositor places the windows itself.
 QRect OpeningGeometry(const QRect& requested);
+
+// Keeps the window on the screens of an X server: when a screen goes, or one changes its
+// size, the window, if it no longer lies wholly on a screen, is placed again as at its
+// opening, from `requested`, moved in with its frame; a window still whole stays where it
+// is.
+void KeepOnScreens(QWidget* window, const QRect& requested);
 
 } // namespace Platform

@@ -3,6 +3,7 @@
 #include "contrast.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
@@ -42,6 +43,32 @@ QCursor CustomCursor() {
     return QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2);
 }
 
+void ShowPointer();
+
+// A palette the desktop puts up while the program runs changes the ink of a custom
+// pointer that is up; the next one is drawn with it anyway.
+class PaletteWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange &&
+            pointerMode == PointerCustom) {
+            ShowPointer();
+        }
+        return false;
+    }
+};
+
+void WatchPalette() {
+    static PaletteWatch* watch = nullptr;
+    if (watch == nullptr && qGuiApp != nullptr) {
+        watch = new PaletteWatch(qGuiApp);
+        qGuiApp->installEventFilter(watch);
+    }
+}
+
 // Qt keeps a stack of override cursors; the pointer holds at most one entry of it.
 void ShowPointer() {
     if (pointerMode == PointerDefault) {
@@ -50,6 +77,7 @@ void ShowPointer() {
         }
         return;
     }
+    WatchPalette();
     const QCursor cursor =
         pointerMode == PointerHourglass ? QCursor(Qt::WaitCursor) : CustomCursor();
     if (QGuiApplication::overrideCursor() != nullptr) {

@@ -24,6 +24,11 @@
 # once its picture shows. A measure short of
 # its mark then fails at once, with what it read. The focus marks of the dialog and the
 # rules window, which a click elsewhere would take away, are waited for.
+#
+# qt6ct-to-dark and qt6ct-to-light change qt6ct's colour scheme while the game runs, which
+# its platform theme follows at once: the main window is measured before and after, the
+# change made with the custom pointer up over a cell and the focus on the program picture,
+# and the dialogs opened after it.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
@@ -115,6 +120,31 @@ general="DejaVu Sans,12,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
 QT6CT
     settings=(QT_QPA_PLATFORMTHEME=qt6ct)
     ;;
+qt6ct-to-dark | qt6ct-to-light)
+    # A light and a dark scheme that qt6ct brings, Window the eleventh colour of each.
+    if [ "$SETTING" = qt6ct-to-dark ]; then
+        scheme=simple later_scheme=darker
+    else
+        scheme=darker later_scheme=simple
+    fi
+    later_surface=$(sed -n 's/^active_colors=//p' "/usr/share/qt6ct/colors/$later_scheme.conf" |
+        cut -d, -f11 | sed 's/ *#ff/#/')
+    [[ "$later_surface" =~ ^#[0-9a-f]{6}$ ]] || fail "no window colour in $later_scheme.conf"
+    mkdir -p "$config/qt6ct"
+    # Written whole and renamed, as qt6ct's own settings dialog saves it.
+    use_scheme() {
+        cat >"$config/qt6ct/qt6ct.conf.new" <<QT6CT
+[Appearance]
+color_scheme_path=/usr/share/qt6ct/colors/$1.conf
+custom_palette=true
+standard_dialogs=default
+style=Fusion
+QT6CT
+        mv "$config/qt6ct/qt6ct.conf.new" "$config/qt6ct/qt6ct.conf"
+    }
+    use_scheme "$scheme"
+    settings=(QT_QPA_PLATFORMTHEME=qt6ct)
+    ;;
 style-windows)
     options=(-style windows)
     other_style=1
@@ -193,10 +223,13 @@ expect_contrast() {
 }
 
 # The focus mark on the picture box at $2,$3 of side $4 (logical pixels) in window $1: its
-# right edge, beside the picture, dotted over the yellow.
+# right edge, beside the picture, dotted over the box's yellow, and its left edge, over
+# the picture's own.
 expect_focus_mark() {
     local right=$(($2 + $4 - 1))
     expect_contrast "$1" "$right" "$3" 1 "$4" 3 "the focus mark on the program picture in $5" '#ffff00'
+    expect_contrast "$1" "$2" "$3" 1 32 3 "the focus mark's left edge over the program picture in $5" \
+        '#ffff00'
 }
 
 # The same where nothing shows when the program has drawn it: waits for it.
@@ -331,10 +364,14 @@ expect_crisp_picture "$main" 8 8 "the main window"
 main_controls=(label,48,8,273,25 label,8,48,313,33 button,328,88,105,33 button,328,144,105,33
     button,328,352,105,33)
 expect_whole "$main" "${main_controls[@]}"
-expect_contrast "$main" "$(cell_left 4)" "$(cell_top 4)" 89 89 4.5 "the X on the board"
-expect_contrast "$main" 108 100 8 200 4.5 "a grid line"
-expect_contrast "$main" 8 48 313 33 4.5 "the status line"
-expect_contrast "$main" 48 8 273 25 4.5 "the title"
+# The texts, the X and the grid of the main window.
+expect_main_contrasts() {
+    expect_contrast "$main" "$(cell_left 4)" "$(cell_top 4)" 89 89 4.5 "the X on the board"
+    expect_contrast "$main" 108 100 8 200 4.5 "a grid line"
+    expect_contrast "$main" 8 48 313 33 4.5 "the status line"
+    expect_contrast "$main" 48 8 273 25 4.5 "the title"
+}
+expect_main_contrasts
 point_at 0
 expect_pointer move_o
 point_at 4
@@ -348,6 +385,26 @@ expect_pointer move_o
 digit 1
 expect_board O...X.... ....X....
 expect_focus_mark "$main" 8 8 34 "the main window"
+if [ -n "${later_scheme:-}" ]; then
+    # The prohibition sign stays up over the X while the palette changes, the focus on the
+    # program picture.
+    point_at 4
+    expect_pointer move_not
+    use_scheme "$later_scheme"
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        seen=$("$XPROBE" contrast "$main" 2 2 1 1 "$later_surface") || fail "cannot read window $main"
+        awk -v c="$seen" 'BEGIN { exit !(c < 1.05) }' && break
+        sleep 0.05
+    done
+    awk -v c="$seen" 'BEGIN { exit !(c < 1.05) }' ||
+        fail "$SETTING: the main window does not turn $later_surface after qt6ct's scheme changed to $later_scheme"
+    echo "$SETTING: the main window turned $later_surface"
+    expect_pointer move_not
+    expect_focus_mark "$main" 8 8 34 "the main window after the change to $later_scheme"
+    expect_main_contrasts
+    point_at 2
+    expect_pointer move_x
+fi
 "$XPROBE" keys "$TAB" # back on "Regle"
 digit 3
 digit 9
