@@ -41,23 +41,28 @@ client_of() {
     xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
         /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}'
 }
+# The window manager's frame around window $1: left, right, top, bottom; none without one.
+extents_of() {
+    local extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -oE '[0-9]+, [0-9]+, [0-9]+, [0-9]+$' || true)
+    if [ -n "$extents" ]; then tr -d ',' <<<"$extents"; else echo 0 0 0 0; fi
+}
 # The window with the window manager's frame around it.
 frame_of() {
-    local x y w h left=0 right=0 top=0 bottom=0 extents
+    local x y w h left right top bottom
     read -r x y w h <<<"$(client_of "$1")"
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -oE '[0-9]+, [0-9]+, [0-9]+, [0-9]+$' || true)
-    [ -z "$extents" ] || IFS=', ' read -r left right top bottom <<<"$extents"
+    read -r left right top bottom <<<"$(extents_of "$1")"
     echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
 }
 
 # Where window $1's client area, given at $2..$5, is placed again in the area ${area[*]}:
-# as at the opening, with the window manager's frame around it.
+# as at the opening, with the window manager's frame around it. Told by the frame's
+# extents alone, which stay while the window moves.
 placed_at() {
-    local left top w h x y
-    read -r left top w h <<<"$(frame_of "$1")"
-    read -r x y _ _ <<<"$(client_of "$1")"
-    left=$((x - left)) top=$((y - top)) w=$((w - $4)) h=$((h - $5))
-    read -r x y _ _ <<<"$(expected_at $(($2 - left)) $(($3 - top)) $(($4 + w)) $(($5 + h)))"
+    local left right top bottom x y
+    read -r left right top bottom <<<"$(extents_of "$1")"
+    read -r x y _ _ <<<"$(expected_at $(($2 - left)) $(($3 - top)) $(($4 + left + right)) \
+        $(($5 + top + bottom)))"
     echo $((x + left)) $((y + top)) "$4" "$5"
 }
 
