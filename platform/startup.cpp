@@ -15,12 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__has_feature)
+// GCC's own name first: Qt defines a __has_feature of its own that answers 0 to all.
+#if defined(__SANITIZE_ADDRESS__)
+#define TRIBOLO_LEAK_CHECK
+#elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define TRIBOLO_LEAK_CHECK
 #endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define TRIBOLO_LEAK_CHECK
 #endif
 #ifdef TRIBOLO_LEAK_CHECK
 #include <sanitizer/lsan_interface.h>
