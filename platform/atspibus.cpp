@@ -218,20 +218,35 @@ const char* SilentBus() {
     return nullptr;
 }
 
+// An address of no transport at all: whoever is given it fails to connect at once.
+constexpr const char* NoBus = "none:";
+
+void KeepFromBuses(const char* silent) {
+    std::fprintf(stderr, "tribolo: %s does not answer; the game plays without a screen reader\n",
+                 silent);
+    // The bridge takes this address in place of asking the session bus, and stays away
+    // from both buses.
+    qputenv("AT_SPI_BUS_ADDRESS", NoBus);
+}
+
 } // namespace
+
+void Platform::CheckSessionBus() {
+    const std::optional<std::string> address = SessionBusAddress();
+    if (!address.has_value() || Bus(*address).State() != Outcome::Silent) {
+        return;
+    }
+    KeepFromBuses("the session bus");
+    // Qt's own services, made with the platform, would wait on it with no limit too.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", NoBus);
+}
 
 void Platform::CheckAccessibilityBuses() {
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) {
         return;
     }
-    const char* silent = SilentBus();
-    if (silent == nullptr) {
-        return;
+    if (const char* silent = SilentBus()) {
+        KeepFromBuses(silent);
     }
-    std::fprintf(stderr, "tribolo: %s does not answer; the game plays without a screen reader\n",
-                 silent);
-    // An address of no transport at all: the bridge takes it in place of asking the
-    // session bus, fails to connect at once and stays away from both buses.
-    qputenv("AT_SPI_BUS_ADDRESS", QByteArrayLiteral("none:"));
 }

@@ -15,4 +15,14 @@ void CheckAccessibilityBuses();
 inline void CheckAccessibilityBuses() {}
 #endif
 
+// The session bus alone, asked before the application is made: Qt asks it while it starts
+// its platform (Qt 6.8's desktop services ask for the desktop portal), again with no limit.
+// Where it does not answer, the line on stderr is said, and Qt and the bridge are kept from
+// it.
+#ifdef TRIBOLO_ATSPI
+void CheckSessionBus();
+#else
+inline void CheckSessionBus() {}
+#endif
+
 } // namespace Platform

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "atspibus.h"
 #include "atspikeys.h"
 #include "version.h"
 #include "waylandwindow.h"
@@ -205,6 +206,7 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char* argv[]) {
     // Warnings go to stderr for as long as the game runs; a reader of it that has gone must
     // not end the game.
     std::signal(SIGPIPE, SIG_IGN);
+    CheckSessionBus();
     const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
     std::unique_ptr<QApplication> app = std::make_unique<Application>(argc, argv);
     qInstallMessageHandler(previous);

@@ -47,6 +47,14 @@ from gi.repository import Atspi, Gdk, Gio, GLib  # noqa: E402
 Atspi.set_timeout(200000, 200000)
 
 
+def role_name(node):
+    """The role's name, the same on each release of at-spi2-core: 2.56 names the push
+    button "button", the releases before it "push button"."""
+    if node.get_role() == Atspi.Role.PUSH_BUTTON:
+        return "push button"
+    return node.get_role_name()
+
+
 def call(bus, name, path, interface, method, arguments, reply=None, seconds=200):
     return bus.call_sync(name, path, interface, method, arguments, reply,
                          Gio.DBusCallFlags.NONE, max(1, int(seconds * 1000)), None)
@@ -83,7 +91,7 @@ def showing(node):
 
 
 def print_tree(node, depth):
-    print("  " * depth + node.get_role_name(), quoted(node.get_name()),
+    print("  " * depth + role_name(node), quoted(node.get_name()),
           quoted(node.get_description()))
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
@@ -127,7 +135,7 @@ def print_unseen(node, window, window_area):
             continue
         x, y, width, height = area(child)
         if not inside((x, y, width, height), window_area):
-            print(child.get_role_name(), quoted(child.get_name()),
+            print(role_name(child), quoted(child.get_name()),
                   f"at {x},{y} {width} x {height} in", quoted(window.get_name()))
         print_unseen(child, window, window_area)
 
@@ -141,7 +149,7 @@ def unseen(pid):
         if window is not None and showing(window):
             window_area = area(window)
             if not inside(window_area, window_area):
-                print(window.get_role_name(), quoted(window.get_name()),
+                print(role_name(window), quoted(window.get_name()),
                       "at {},{} {} x {}".format(*window_area))
             print_unseen(window, window, window_area)
     return 0
@@ -157,7 +165,7 @@ def listen(path, marks):
             pid = program["pid"]
             elsewhere = "elsewhere " if pid is not None and source.get_process_id() != pid else ""
             parent = source.get_parent()
-            log.write(f"{elsewhere}{event.type} {source.get_role_name()} "
+            log.write(f"{elsewhere}{event.type} {role_name(source)} "
                       f"{quoted(source.get_name())} in "
                       f"{quoted(parent.get_name() if parent else '')}\n")
         except GLib.Error as error:  # the object went away meanwhile

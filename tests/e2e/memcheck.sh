@@ -2,8 +2,9 @@
 # The real binary under valgrind's memcheck, twice: a short session of 2 games and a long one
 # of 10, each game with a cell clicked, automatic moves to the end, the result dialog closed
 # (Enter, its OK button or Alt+O, after Escape was tried) and the rules window opened and
-# closed three times (Enter, its OK button, Alt+O). Nothing is suppressed. What is lost must
-# not grow with the games played, and no memcheck error may have a frame in the program.
+# closed three times (Enter, its OK button, Alt+O). Only what Qt itself loses at start-up is
+# suppressed, by Qt's own frames (memcheck.supp). What is lost must not grow with the games
+# played, and no memcheck error may have a frame in the program.
 # Qt's D-Bus connection thread, made once at start-up, is lost or not by how far it got when
 # the program ended; it cannot grow with the games, so it is left out of the comparison.
 set -euo pipefail
@@ -101,7 +102,7 @@ play_game() {
 session() {
     local games=$1 log=$E2E_TMP/memcheck-$1.log
     start_app valgrind --tool=memcheck --leak-check=full --child-silent-after-fork=yes \
-        --log-file="$log" "$TRIBOLO"
+        --suppressions="$(dirname "$0")/memcheck.supp" --log-file="$log" "$TRIBOLO"
     main=$(wait_window Tribolo)
     await_idle
     for game in $(seq "$games"); do

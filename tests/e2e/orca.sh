@@ -9,51 +9,54 @@
 set -euo pipefail
 TRIBOLO=$1
 source "$(dirname "$0")/orca_lib.sh"
+# Orca speaks roles by at-spi2-core's names: from 2.56 on "button" and "status bar", before
+# "push button" and "statusbar".
+BUTTON="(push )?button"
 
 start_app "$TRIBOLO"
-hear "Tribolo frame\\."
-hear "Regle push button\\."
+hear "Tribolo frame"
+hear "Regle $BUTTON"
 
 # A move by key and the computer's reply.
 xdotool key 5
-hear "Fäld 5, i de Mitti: X\\. Schpiler O isch am Zuug\\."
+hear "Fäld 5, i de Mitti: X\\. Schpiler O isch am Zuug"
 xdotool key alt+a
-hear "Fäld [1-9], [^:]+: O\\. Schpiler X isch am Zuug\\."
+hear "Fäld [1-9], [^:]+: O\\. Schpiler X isch am Zuug"
 
 # The status-bar command: Orca's key (KP_Insert in the desktop layout) with KP_Enter,
 # twice in a row, which reads the title and then the status bar. Orca takes both keys as
 # its own: none reaches the game, where KP_Enter would click the focused "Regle".
 xdotool key KP_Insert+KP_Enter KP_Insert+KP_Enter
-hear "Schpiler X isch am Zuug statusbar\\."
+hear "Schpiler X isch am Zuug status ?bar"
 
 # A new game, and X wins with the digit keys, one key after the other is heard.
 xdotool key alt+n
-hear "Nöis Schpiil\\. Schpiler X isch am Zuug\\."
+hear "Nöis Schpiil\\. Schpiler X isch am Zuug"
 xdotool key 1
-hear "Fäld 1, obe links: X\\. Schpiler O isch am Zuug\\."
+hear "Fäld 1, obe links: X\\. Schpiler O isch am Zuug"
 xdotool key 4
-hear "Fäld 4, links: O\\. Schpiler X isch am Zuug\\."
+hear "Fäld 4, links: O\\. Schpiler X isch am Zuug"
 xdotool key 2
-hear "Fäld 2, obe i de Mitti: X\\. Schpiler O isch am Zuug\\."
+hear "Fäld 2, obe i de Mitti: X\\. Schpiler O isch am Zuug"
 xdotool key 5
-hear "Fäld 5, i de Mitti: O\\. Schpiler X isch am Zuug\\."
+hear "Fäld 5, i de Mitti: O\\. Schpiler X isch am Zuug"
 xdotool key 3
 hear "Fäld 3, obe rächts: X\\. Schpiler X hät gunne!"
 # The dialog with its title and its result, then its OK button.
 hear "alert Fertig!"
 hear "S Schpiil isch fertig Schpiler X hät gunne!"
-hear "OK push button\\."
+hear "OK $BUTTON"
 xdotool key Return
-hear "Tribolo frame\\."
+hear "Tribolo frame"
 
 # The computer plays both sides of a new game, which ends drawn.
 xdotool key alt+n
-hear "Nöis Schpiil\\. Schpiler X isch am Zuug\\."
+hear "Nöis Schpiil\\. Schpiler X isch am Zuug"
 for move in 1 2 3 4 5 6 7 8 9; do
     mark=X
     [ $((move % 2)) -eq 1 ] || mark=O
     xdotool key alt+a
-    hear "Fäld [1-9], [^:]+: $mark\\. (Schpiler [XO] isch am Zuug\\.|Unentschide!)"
+    hear "Fäld [1-9], [^:]+: $mark\\. (Schpiler [XO] isch am Zuug|Unentschide!)"
     if speech | sed -n "${SPOKEN}p" | grep -q "Unentschide!\$"; then
         break
     fi
@@ -62,9 +65,9 @@ done
 [ "$move" -ge 8 ] || fail "the computer ended the game after $move moves"
 hear "alert Fertig!"
 hear "S Schpiil isch fertig Unentschide!"
-hear "OK push button\\."
+hear "OK $BUTTON"
 xdotool key Return
-hear "Tribolo frame\\."
+hear "Tribolo frame"
 
 # Escape ends the program while Orca still has its release to answer for; nothing of a
 # key is left at the end, which LeakSanitizer checks in the sanitizer build.

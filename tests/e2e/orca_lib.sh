@@ -140,10 +140,13 @@ PIDS+=($!)
 
 SPOKEN=0 # utterances of the log that have been waited for
 
-# The utterances so far, one a line, without the voice that Orca logs after each.
+# The utterances so far, one a line, without the voice that Orca logs after each (a
+# dictionary, one with dictionaries in it from Orca 48 on) and without a full stop at the
+# end, which Orca 48 no longer adds.
 speech() {
     grep -a -F ' - SPEECH OUTPUT: ' "$LOG" |
-        sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)'\( voice=[^{]*\)\? \?{[^}]*}\$/\1/p"
+        sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)'\( voice=[^{]*\)\? \?{.*}\$/\1/p" |
+        sed 's/\.$//'
 }
 
 # What Orca has said since the last utterance waited for.
@@ -167,6 +170,6 @@ hear() {
 spoke() { grep -qx -- "$1" "$E2E_TMP/utterances" 2>/dev/null; }
 
 # Orca's start, its Python and its scripts loaded, may take longer.
-hear "Screen reader on\\." 120
+hear "Screen reader on" 120
 within 60 spoke "Screen reader on." ||
     fail "speech-dispatcher spoke nothing in $WAITED s$WHEN_UP: $(cat "$E2E_TMP/speechd.log")"

@@ -41,6 +41,12 @@ mkdir -m 700 "$E2E_TMP/home" "$E2E_TMP/runtime"
 export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/runtime XDG_CONFIG_HOME=$E2E_TMP/home/.config
 unset AT_SPI_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_QPA_PLATFORM WAYLAND_DISPLAY \
     XDG_SESSION_TYPE
+# stderr is judged whole. In the sanitizer build the leaks of the libraries that
+# LeakSanitizer was told to leave out (Qt 6.8's services give up on the session bus and
+# leave their call's watcher) are no finding, and their count is not reported either.
+if [ -n "${LSAN_OPTIONS:-}" ]; then
+    export LSAN_OPTIONS=$LSAN_OPTIONS:print_suppressions=0
+fi
 # A child of the test, so that a test ended by its time-out takes the bus with it.
 dbus-daemon --session --nofork --print-address=4 4>"$E2E_TMP/bus.address" 2>"$E2E_TMP/bus.log" &
 BUS_PID=$!
