@@ -2,8 +2,8 @@
 
 #include "placement.h"
 #include "userinput.h"
-#include "waylandwindow.h"
-#include "x11frame.h"
+#include "wayland/waylandwindow.h"
+#include "x11/x11frame.h"
 
 #include <QApplication>
 #include <QCloseEvent>

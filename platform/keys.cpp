@@ -1,6 +1,6 @@
 #include "keys.h"
 
-#include "x11keys.h"
+#include "x11/x11keys.h"
 
 #include <QKeyEvent>
 

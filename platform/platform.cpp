@@ -1,9 +1,9 @@
 #include "platform.h"
 
 #include "accessibility.h"
-#include "atspibus.h"
+#include "atspi/atspibus.h"
 #include "session.h"
-#include "x11queue.h"
+#include "x11/x11queue.h"
 
 #include <QApplication>
 #include <QEventLoop>

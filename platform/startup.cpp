@@ -1,8 +1,8 @@
 #include "startup.h"
 
-#include "atspikeys.h"
+#include "atspi/atspikeys.h"
 #include "version.h"
-#include "waylandwindow.h"
+#include "wayland/waylandwindow.h"
 
 #include <QRegularExpression>
 

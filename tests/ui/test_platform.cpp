@@ -2,7 +2,7 @@
 // default frame, access keys, the screen-wide pointer, the beep and the processing of
 // pending events.
 #include "ui_test.h"
-#include "waylandwindow.h"
+#include "wayland/waylandwindow.h"
 
 #include <QCursor>
 #include <QGuiApplication>
