@@ -3,7 +3,7 @@
 #include "placement.h"
 #include "userinput.h"
 #include "wayland/waylandwindow.h"
-#include "x11/x11frame.h"
+#include "windowsystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -317,7 +317,7 @@ void Form::closeEvent(QCloseEvent* event) {
 }
 
 void Form::showEvent(QShowEvent* event) {
-    Platform::SetX11FixedFrame(this, kind_ == Kind::Dependent);
+    Platform::SetFixedFrame(this, kind_ == Kind::Dependent);
     QWidget::showEvent(event);
     if (shownOnce_) {
         return;

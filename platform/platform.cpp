@@ -1,9 +1,9 @@
 #include "platform.h"
 
 #include "accessibility.h"
-#include "atspi/atspibus.h"
+#include "screenreader.h"
 #include "session.h"
-#include "x11/x11queue.h"
+#include "windowsystem.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -80,7 +80,7 @@ void Initialize(const QString& namedStyle) {
 }
 
 void DoEvents() {
-    HandleX11Queue();
+    HandleServerQueue();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

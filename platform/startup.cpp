@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "atspi/atspikeys.h"
+#include "screenreader.h"
 #include "version.h"
 #include "wayland/waylandwindow.h"
 
