@@ -2,8 +2,8 @@
 
 #include "placement.h"
 #include "userinput.h"
-#include "waylandwindow.h"
-#include "x11frame.h"
+#include "wayland/waylandwindow.h"
+#include "windowsystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -319,7 +319,7 @@ void Form::closeEvent(QCloseEvent* event) {
 }
 
 void Form::showEvent(QShowEvent* event) {
-    Platform::SetX11FixedFrame(this, kind_ == Kind::Dependent);
+    Platform::SetFixedFrame(this, kind_ == Kind::Dependent);
     QWidget::showEvent(event);
     if (shownOnce_) {
         return;

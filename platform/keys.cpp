@@ -1,6 +1,6 @@
 #include "keys.h"
 
-#include "x11keys.h"
+#include "windowsystem.h"
 
 #include <QKeyEvent>
 
@@ -36,7 +36,7 @@ int DigitKey(const QKeyEvent& event) {
             break;
         }
     }
-    return X11DigitKey(event.nativeScanCode(), event.nativeModifiers());
+    return NativeDigitKey(event.nativeScanCode(), event.nativeModifiers());
 }
 
 void KeyRepeats::Released(const QKeyEvent& release) {

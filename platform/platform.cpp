@@ -1,45 +1,22 @@
 #include "platform.h"
 
 #include "accessibility.h"
-#include "atspibus.h"
+#include "screenreader.h"
 #include "session.h"
-#include "x11queue.h"
+#include "startup.h"
+#include "windowsystem.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFont>
 #include <QStyleFactory>
 
-#include <optional>
-
 namespace Platform {
-
-namespace {
-
-// What the command line gives Qt's option -`name`: the value of its last -name VALUE or
-// -name=VALUE, with one dash or two, as Qt reads it; nothing where it is not given.
-std::optional<QString> QtOption(int argc, char* argv[], QLatin1String name) {
-    const QString option = QLatin1Char('-') + name;
-    const QString withValue = option + QLatin1Char('=');
-    std::optional<QString> value;
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        const QString given = argument.startsWith(QLatin1String("--")) ? argument.mid(1) : argument;
-        if (given == option && i + 1 < argc) {
-            value = QString::fromLocal8Bit(argv[++i]);
-        } else if (given.startsWith(withValue)) {
-            value = given.mid(withValue.size());
-        }
-    }
-    return value;
-}
-
-} // namespace
 
 void ChooseWindowSystem([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
 #ifdef TRIBOLO_X11
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY") ||
-        QtOption(argc, argv, QLatin1String("platform"))) {
+        ReadCommandLine(argc, argv).Value("-platform")) {
         return;
     }
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
@@ -50,7 +27,8 @@ void ChooseWindowSystem([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]
 }
 
 QString NamedStyle(int argc, char* argv[]) {
-    return QtOption(argc, argv, QLatin1String("style"))
+    return ReadCommandLine(argc, argv)
+        .Value("-style")
         .value_or(qEnvironmentVariable("QT_STYLE_OVERRIDE"));
 }
 
@@ -80,7 +58,7 @@ void Initialize(const QString& namedStyle) {
 }
 
 void DoEvents() {
-    HandleX11Queue();
+    HandleServerQueue();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

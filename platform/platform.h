@@ -1,10 +1,12 @@
 // What the program as a whole takes from the platform: its font substitutes, style and
 // quitting rule, and the processing of pending events. The single services have files of
-// their own: startup.h (the command line and the display), form.h (windows), placement.h
-// (where they open), x11frame.h (their fixed dialog frame on an X server), controls.h (cell
-// labels and picture boxes), accessibility.h (what screen readers find of them), atspibus.h
-// (the buses a screen reader reaches them through), pointer.h (the screen-wide mouse
-// pointer) and beep.h.
+// their own beside this one, each header saying what it gives: startup.h (the command line
+// and the display), form.h (windows), placement.h (where they open), controls.h (cell
+// labels and picture boxes), userinput.h, keys.h, pointer.h (the screen-wide mouse
+// pointer), beep.h, contrast.h, session.h and accessibility.h (what screen readers find of
+// the windows). What a window system or a screen reader adds to Qt is declared in
+// windowsystem.h and screenreader.h and implemented in a folder each: x11/, atspi/;
+// wayland/ holds what Wayland needs. README.md lists them all.
 #pragma once
 
 #include <QString>
@@ -29,7 +31,7 @@ void ChooseStyle(const QString& namedStyle);
 void Initialize(const QString& namedStyle = QString());
 
 // Handles every queued window event before it returns, on an X server also those that it
-// had queued for the program and Qt had not yet read (x11queue.h).
+// had queued for the program and Qt had not yet read (windowsystem.h).
 void DoEvents();
 
 } // namespace Platform

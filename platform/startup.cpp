@@ -1,9 +1,8 @@
 #include "startup.h"
 
-#include "atspibus.h"
-#include "atspikeys.h"
+#include "screenreader.h"
 #include "version.h"
-#include "waylandwindow.h"
+#include "wayland/waylandwindow.h"
 
 #include <QRegularExpression>
 
@@ -79,31 +78,46 @@ bool Among(std::string_view name, const std::array<std::string_view, N>& names) 
     return false;
 }
 
-int Refuse(const std::string& what) {
-    std::fprintf(stderr, "tribolo: %s (see tribolo --help)\n", what.c_str());
-    return 1;
-}
-
 } // namespace
 
-std::optional<int> CommandLine(int argc, char* argv[]) {
+std::optional<QString> CommandLineRead::Value(std::string_view name) const {
+    std::optional<QString> value;
+    for (const auto& [given, givenValue] : qtOptions) {
+        if (given == name) {
+            value = givenValue;
+        }
+    }
+    return value;
+}
+
+CommandLineRead ReadCommandLine(int argc, char* argv[]) {
+    CommandLineRead read;
+    const auto refuse = [&read](const std::string& refusal) {
+        read.request = CommandLineRead::Request::Refused;
+        read.refusal = refusal;
+        return read;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "-h" || argument == "--help") {
-            std::fputs(Usage, stdout);
-            return 0;
+            read.request = CommandLineRead::Request::Help;
+            return read;
         }
         if (argument == "-v" || argument == "--version") {
-            std::printf("tribolo %s\n", TRIBOLO_VERSION);
-            return 0;
+            read.request = CommandLineRead::Request::Version;
+            return read;
         }
         if (argument.size() < 2 || argument[0] != '-') {
-            return Refuse("unexpected argument '" + std::string(argument) + "'");
+            return refuse("unexpected argument '" + std::string(argument) + "'");
         }
         const std::string_view name = argument.substr(0, 2) == "--" ? argument.substr(1) : argument;
         const std::size_t equals = name.find('=');
         if (equals != std::string_view::npos &&
             Among(name.substr(0, equals), QtOptionsWithEquals)) {
+            const std::string_view value = name.substr(equals + 1);
+            read.qtOptions.emplace_back(
+                std::string(name.substr(0, equals)),
+                QString::fromLocal8Bit(value.data(), static_cast<qsizetype>(value.size())));
             continue;
         }
         if (Among(name, QtFlags)) {
@@ -111,11 +125,29 @@ std::optional<int> CommandLine(int argc, char* argv[]) {
         }
         if (Among(name, QtOptionsWithValue) || name == "-qmljsdebugger") {
             if (++i == argc) {
-                return Refuse("option '" + std::string(argument) + "' needs a value");
+                return refuse("option '" + std::string(argument) + "' needs a value");
             }
+            read.qtOptions.emplace_back(std::string(name), QString::fromLocal8Bit(argv[i]));
             continue;
         }
-        return Refuse("unknown option '" + std::string(argument) + "'");
+        return refuse("unknown option '" + std::string(argument) + "'");
+    }
+    return read;
+}
+
+std::optional<int> CommandLine(int argc, char* argv[]) {
+    const CommandLineRead read = ReadCommandLine(argc, argv);
+    if (read.request == CommandLineRead::Request::Help) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (read.request == CommandLineRead::Request::Version) {
+        std::printf("tribolo %s\n", TRIBOLO_VERSION);
+        return 0;
+    }
+    if (read.request == CommandLineRead::Request::Refused) {
+        std::fprintf(stderr, "tribolo: %s (see tribolo --help)\n", read.refusal.c_str());
+        return 1;
     }
     return std::nullopt;
 }

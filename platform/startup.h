@@ -8,13 +8,35 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Platform {
 
-// Answers --help and --version (also -h and -v) on stdout, and refuses an unknown option
-// or an argument with one line on stderr; Qt's own options pass. Returns the exit status
-// when the program is to end here, before it needs a display.
+// The command line, read once by the rules of Qt, which takes its own options from it too:
+// one dash or two, a value in the next argument, or after = where Qt takes that.
+struct CommandLineRead {
+    enum class Request { Play, Help, Version, Refused };
+    Request request = Request::Play;
+    // Why the command line is refused, as the line on stderr says it.
+    std::string refusal;
+    // Qt's options with a value, in their order up to the request or the refusal: each
+    // option's name with one dash, and the value given it.
+    std::vector<std::pair<std::string, QString>> qtOptions;
+
+    // The value of the last of Qt's options named so (-style, -platform); nothing where
+    // none is given.
+    std::optional<QString> Value(std::string_view name) const;
+};
+
+// Reads the command line up to --help or --version (also -h and -v), an unknown option or
+// an argument, or its end.
+CommandLineRead ReadCommandLine(int argc, char* argv[]);
+
+// Answers --help and --version on stdout, and refuses an unknown option or an argument
+// with one line on stderr; Qt's own options pass. Returns the exit status when the program
+// is to end here, before it needs a display.
 std::optional<int> CommandLine(int argc, char* argv[]);
 
 // One message of Qt's: its category and its text.

@@ -2,7 +2,7 @@
 // default frame, access keys, the screen-wide pointer, the beep and the processing of
 // pending events.
 #include "ui_test.h"
-#include "waylandwindow.h"
+#include "wayland/waylandwindow.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -450,7 +450,8 @@ TEST(ChooseWindowSystem, X11InAWaylandSessionWithAnXDisplayUnlessAPlatformIsName
 }
 
 // The style the user names: the last -style on the command line, in either of Qt's
-// spellings, else QT_STYLE_OVERRIDE.
+// spellings, else QT_STYLE_OVERRIDE; read by the rules that Qt and the command line's
+// check share.
 TEST(NamedStyle, TheLastStyleOnTheCommandLineElseTheEnvironment) {
     struct Case {
         std::vector<std::string> arguments;
@@ -467,6 +468,9 @@ TEST(NamedStyle, TheLastStyleOnTheCommandLineElseTheEnvironment) {
         {{"-style", "windows", "-style", "fusion"}, nullptr, "fusion"},
         {{"-reverse", "-style"}, "Adwaita", "Adwaita"},
         {{"-geometry", "+0+0"}, nullptr, ""},
+        // The value of another option is no option, as Qt reads it.
+        {{"-name", "-style", "-reverse"}, "windows", "windows"},
+        {{"-style", "fusion", "-title", "-style=windows"}, nullptr, "fusion"},
     };
     const bool wasSet = qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE");
     const QByteArray was = qgetenv("QT_STYLE_OVERRIDE");

@@ -1,4 +1,4 @@
-#include "x11keys.h"
+#include "windowsystem.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -70,7 +70,7 @@ private:
 
 } // namespace
 
-int X11DigitKey(std::uint32_t keycode, std::uint32_t state) {
+int NativeDigitKey(std::uint32_t keycode, std::uint32_t state) {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->display() == nullptr || keycode < 8 || keycode > 255) {
         return 0;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "atspikeys.h"
+#include "screenreader.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // What the windows need on a Wayland compositor that Qt's window flags and modality do not
 // give them there: a modal window kept above the main window and taking the program's
 // keys, and a fixed size that survives the maximise button of Qt's own title bar. On an X
-// server the same is x11frame.h's.
+// server the same is windowsystem.h's.
 #pragma once
 
 #include <QObject>

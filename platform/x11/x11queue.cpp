@@ -1,4 +1,4 @@
-#include "x11queue.h"
+#include "windowsystem.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -46,7 +46,7 @@ private:
 
 } // namespace
 
-void HandleX11Queue() {
+void HandleServerQueue() {
     // Qt's offscreen platform answers for X11 too, without a connection of its own.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr) {

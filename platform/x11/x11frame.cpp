@@ -1,4 +1,4 @@
-#include "x11frame.h"
+#include "windowsystem.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -70,7 +70,7 @@ void AddNetWmState(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t
 
 } // namespace
 
-void SetX11FixedFrame(QWidget* window, bool skipTaskbar) {
+void SetFixedFrame(QWidget* window, bool skipTaskbar) {
     // Qt's offscreen platform answers for X11 too, without a connection of its own.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr) {

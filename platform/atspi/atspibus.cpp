@@ -1,4 +1,4 @@
-#include "atspibus.h"
+#include "screenreader.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
