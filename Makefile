@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two commands: `make run` and `make test`. Each first installs, as root, the Debian
 # packages that are missing: `make run` those that building and running the game need,
 # `make test` those and every test tool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one automatic move where it searches: every position with X's first mark and
 // O's reply (7 empty cells, the most that reach the full search) and a few with 6; and the
 // same moves beside the plain search of plain_search.h, timed in turn in one run.

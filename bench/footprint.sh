@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game's footprint beside that of the smallest Qt Widgets program (minimal_qt.cpp, one
 # label shown): the time from starting the process to its window being mapped on an X
 # server, and its resident memory (VmRSS) once the window is shown. Both programs run on a

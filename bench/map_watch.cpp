@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program on the X server of $DISPLAY and measures two things: the time from
 // starting the process to the first mapping of one of its top-level windows, and its
 // resident memory a while after that. Prints "<milliseconds> <VmRSS in KiB>".

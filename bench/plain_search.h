@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick of the search benchmark: the same game and the same full search written the
 // plain way, all in this header so that the compiler sees every call. It walks the same tree
 // with the same TryMove/UndoMove pairs and makes the same number of evaluations as the game's

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How long a blind player waits for a move to be spoken: the time from Orca's echo of the
 # key (Alt+A or a digit) to its speech of the move, and to its speech of the result dialog
 # after the last move, from the times in Orca's own log. Three games of automatic moves

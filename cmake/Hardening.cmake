@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's hardening flags over every target of an optimised build: the stack protector,
 # the fortified C library calls, the format checks and read-only relocations bound at
 # start-up (relro and bindnow), exactly as dpkg-buildflags hands them to Debian's own

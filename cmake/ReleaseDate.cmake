@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # packaging/changelog is the one source of the release dates: its newest entry dates the
 # manual page, the pictures compiled into the game and every file in the package, and each
 # of its entries is a release of the metainfo. Debian's own parser reads it; the dates are

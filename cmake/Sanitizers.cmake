@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The sanitizer build: AddressSanitizer (with its LeakSanitizer) and UndefinedBehaviorSanitizer
 # over every target of the build, so that the tests run the game, the windows and the real
 # binary instrumented. Any finding stops the program at once: nothing is merely reported.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the windows share of their looks: the program picture, the pointer images and
 // the fonts.
 #pragma once

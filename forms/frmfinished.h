@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal result dialog shown at the end of every game.
 #pragma once
 

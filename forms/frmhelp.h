@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modeless rules window: how the game is operated, its rules, and about lines.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tribolo: noughts and crosses for two players, with a computer player that never loses.
 #include "frmmain.h"
 #include "platform.h"

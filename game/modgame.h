@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // modGame: the one game the program plays, its rules and the computer player.
 //
 // The whole game state is the four variables below; nothing else keeps a copy of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random source of the computer player's tie-break.
 #include "modgame.h"
 

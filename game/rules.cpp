@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board, the turn, and the judging of the lines through a new mark.
 #include "modgame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer player: full-depth search, choice among the best moves, opening replies.
 #include "modgame.h"
 

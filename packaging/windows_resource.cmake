@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes <current binary dir>/tribolo.rc from resources/tribolo.rc.in and stores its path
 # in OUT_VAR. The version block takes the project version twice: as the text it is
 # ("1.00") and as the four numbers of FILEVERSION, where "00" becomes 0 and the missing

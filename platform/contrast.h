@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour contrast as the Web Content Accessibility Guidelines measure it, for what the
 // program draws over colours that the desktop's palette chooses.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls that Qt has no exact match for: labels that report clicks and movement
 // with their index, for control arrays such as the board's cells, a status line that a
 // screen reader finds as the status bar, command buttons whose access key clicks at once,

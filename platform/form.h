@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows of the program: a fixed dialog frame, the main window in the task bar and
 // the others out of it, geometry in twips, Enter for the default button and Escape for
 // the cancel button, a focus that outlives disabling, input switched off without the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The digit keys as a keyboard has them, whatever the layout makes them type.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a window opens on an X server, which puts it where the program asks. The opening
 // positions are given from the top-left corner of the screen; on several monitors, or
 // beside panels, that is the corner of the primary monitor's area that windows may take,

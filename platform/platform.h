@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program as a whole takes from the platform: its font substitutes, style and
 // quitting rule, and the processing of pending events. The single services have files of
 // their own beside this one, each header saying what it gives: startup.h (the command line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen-wide mouse pointer: one mode for every window of the program, the default
 // arrow, the hourglass or a custom image taken from a picture box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What happens before the first window: the command line, answered the way Debian's games
 // answer it, and the connection to the display, which ends the program with one line on
 // stderr where Qt would abort.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The events by which a user acts on a window or on one of its controls: what a window
 // that takes no input must drop.
 #pragma once

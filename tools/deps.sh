@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, as root, those of the given Debian packages that are missing: updates the
 # package lists once and installs them. Run as another user, prints the command to run
 # as root and fails. Waits for another apt or dpkg run (an unattended upgrade at first

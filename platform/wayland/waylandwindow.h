@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the windows need on a Wayland compositor that Qt's window flags and modality do not
 // give them there: a modal window kept above the main window and taking the program's
 // keys, and a fixed size that survives the maximise button of Qt's own title bar. On an X

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program picture and the three pointer images.
 //
 // Each picture is described once, as shapes on a square of 32 units, and every

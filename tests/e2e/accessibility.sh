@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a screen reader finds of the real program on a real accessibility bus (AT-SPI), in
 # a desktop session of the test's own: the windows as frames and the result dialog as an
 # alert, each window's whole tree with its texts, and the status line as the main window's

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game activates its own windows: under openbox set up not to focus new windows, the
 # result dialog and the rules window get the keyboard only because the program asks for
 # it. The main window, which the program does not activate, gets it by a click as the

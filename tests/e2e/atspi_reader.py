@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A screen reader's view of the game, read from the AT-SPI accessibility bus.
 
   atspi_reader.py enable [SECONDS]

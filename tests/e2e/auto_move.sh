@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Alt+A, pressed again and again, lets the computer play both sides until the result
 # dialog appears; Enter closes it and Escape ends the program with status 0.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The winning move is on the screen before the result dialog beeps: at the first of its
 # bells the X server already shows the last mark and the result in the status line.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The busy mode of the automatic move, at the X server. It draws nothing: the move reaches
 # the screen as one picture, as a click does (Qt hands over the whole window each time),
 # where a greyed window would come first, and be drawn over again. And input that waits in the window system's queue

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # stderr a pipe whose reader has gone, and a warning of Qt's at start (a runtime folder
 # open to others): the game shows its window, plays a whole game by keys and ends with
 # status 0, where SIGPIPE, as a shell leaves it to the programs it starts, would end it.

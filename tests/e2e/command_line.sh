@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line of the real binary, as Debian's games answer it: --help and --version
 # print and exit 0 also without a display; an unknown option or an argument is refused in
 # one line with exit status 1; Qt's own options reach Qt. Without a display, or without the

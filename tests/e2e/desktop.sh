@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game under a real window manager, started as a user starts it: its command typed
 # into a terminal, then played by keys alone. The window manager and the program hand the
 # keyboard around; nothing here gives a window of the game the focus.

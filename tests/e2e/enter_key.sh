@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Enter alone, after one mouse click on "Automatische Zuug", lets the computer play the
 # whole game up to the result dialog: the focus stays on the button through every busy
 # mode. Enter closes the dialog, and Enter after it starts a new game, as the focus has

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The windows' frames as a window manager meets them on the X server: the main window a
 # normal window in the task bar, the result dialog and the rules window utility windows
 # out of it, Motif hints that offer moving and closing only (no resizing, minimising or

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Input is handled in the order it came, and the bells are counted at the X server:
 # Alt+N at once followed by a click on a cell leaves that mark on the new board; a double
 # click on a free cell is one move and no bell; a refused click rings one bell, the end

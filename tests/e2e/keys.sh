@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The digit keys as a keyboard sends them: key codes through plain XTest, which the X
 # server turns into what the layout makes of them, as for a user. The digit row plays the
 # cells with and without Shift on layouts whose digits need no Shift (us, ch) and on those

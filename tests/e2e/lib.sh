@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the end-to-end tests: a private X server under Xvfb, the real binary, and
 # waiting for its windows. Sourced by bash scripts that set `set -euo pipefail`.
 

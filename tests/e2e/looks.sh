@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The look of every window as the X server shows it, pixel for pixel against the images in
 # tests/e2e/looks/: the main window at start with the focus on "Regle", with the focus on
 # "Nöis Schpiil" and on the program picture, in a running game with both marks and after

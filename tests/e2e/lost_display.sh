@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The X server killed under the running game: the game ends with exit status 1 and Qt's one
 # line about the broken connection, writes no core, and in the sanitizer build leaves no
 # report of the sanitizers.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real binary under valgrind's memcheck, twice: a short session of 2 games and a long one
 # of 10, each game with a cell clicked, automatic moves to the end, the result dialog closed
 # (Enter, its OK button or Alt+O, after Escape was tried) and the rules window opened and

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game as a blind player hears it: Debian's screen reader Orca, speaking through
 # speech-dispatcher, with a window manager, in a desktop session of the test's own, and a
 # player who only types. Orca's own log of what it speaks is the judge: the window is

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the tests and benchmarks that listen to Orca, Debian's screen reader: a desktop
 # session of their own with a window manager, the accessibility bus, speech-dispatcher
 # writing each utterance to a file, and Orca logging what it speaks. Sourced first thing by

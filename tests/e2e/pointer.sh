@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real pointer over the board, read back from the X server: the X, O and prohibition
 # images over the cells, the arrow over the gaps; and the rules window opened with Alt+R
 # and closed with Enter.

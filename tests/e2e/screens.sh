@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where the windows open, as the X server holds them, with no window manager to move them:
 # on a screen of 1280 x 1024 at their given positions; on 800 x 600 and 640 x 480 moved in
 # by just enough to be whole; on two monitors with the primary one on the right, at their

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The windows as users set up their desktops, one setting to a test, each on an X server of
 # its own: a dark palette the way KDE (kdeglobals) and GNOME (GTK's Adwaita:dark through
 # Qt's GTK platform theme) set it, twice the pixels (QT_SCALE_FACTOR=2), large text

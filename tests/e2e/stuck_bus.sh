@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A bus that takes connections but never answers, as a stopped or wedged daemon does: the
 # session bus, the accessibility bus with accessibility switched on, the same with its
 # address given in AT_SPI_BUS_ADDRESS, as some sessions give it, or with accessibility

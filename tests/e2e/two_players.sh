@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two people play a whole game with the mouse: X wins, the result dialog appears and
 # closes with Enter, and Escape ends the program with status 0.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game in a Wayland session, nested in Xvfb and given its input through the outer X
 # server: under weston, with Xwayland, or under mutter, GNOME's compositor, which unlike
 # weston hands the keyboard to any window clicked, a blocked one included.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every window of the program carries, as Debian's xprop reads it, the window class that
 # the menu entry names in StartupWMClass, so that desktops on X11 tie the windows to the
 # entry: the main window, the result dialog and the rules window.

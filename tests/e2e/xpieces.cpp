@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into the program, makes it read its X connection in pieces with a pause between
 // them, as when the thread that reads loses its core on a busy machine: a read that fills
 // the reader's buffer leaves the rest for later, the next read finds nothing, and the wait

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asks the X server what the user meets, for the end-to-end tests.
 //   xprobe cursor             prints the pointer image's size, hot spot and a checksum
 //   xprobe cursor-is ICON     exits 0 when the pointer image is the 32 x 32 image of ICON

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays a byte string as a sequence of operations on the game and, after every step, checks
 // the game state against a plain model of the board written here; any disagreement aborts.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the game tests: an independent view of the board, a walk over every
 // position reachable from a new game, and the enumeration of random picks through the seam.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one automatic move in calls of EvaluatePosition, over every reachable position
 // that the search is asked about.
 #include "game_test_support.h"

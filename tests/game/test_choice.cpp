@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random choice among tied cells, the choice of the best move on the worked positions,
 // and the opening replies; the draws are fed through the random seam.
 #include "game_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EvaluatePosition: the worked positions, and every reachable position against the plain
 // negamax of the test support, over a board of its own.
 #include "game_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search allocates nothing: this binary replaces the global operator new and delete with
 // counting ones and runs the three entry points between two readings of the count.
 #include "game_test_support.h"

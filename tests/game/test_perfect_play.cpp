@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Perfect play: the computer's side, with every cell that any random pick lets it choose,
 // against every reply of the other side; and its choices against the oracle's best moves.
 #include "game_test_support.h"

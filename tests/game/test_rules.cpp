@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules: new game, the board questions, moves and their judging, taking moves back,
 // and the random source of the computer player.
 #include "game_test_support.h"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with CPack into a temporary directory, checks its control
 # fields, contents and binary, and has Debian's checker lintian judge it.
 # Usage: deb.sh CPACK BUILD_DIR WORK_DIR VERSION HARDENED

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the built game into a temporary prefix and checks what lands where.
 # Usage: install.sh CMAKE BUILD_DIR WORK_DIR VERSION
 set -euo pipefail

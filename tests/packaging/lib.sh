@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the packaging tests: checks of an installed tree. Sourced by bash scripts
 # that set `set -euo pipefail`.
 

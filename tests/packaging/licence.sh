@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The one licence, GPL version 3 or later, wherever the project states it: the full text in
 # COPYING, the notice in the README, the SPDX expression of the metainfo, and the Debian
 # copyright file, read by Debian's own parser of its machine-readable format.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the manual page with man-db as `man 6 tribolo` shows it and checks what a reader
 # finds there: no complaint of the formatter, the whatis line, the sections of a game's
 # page, and every button of the README's table of keys with the same keys.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures the project with a maintainer, a home page and a screenshot of its own and
 # checks that the metainfo and the package carry them, the metainfo still valid.
 # Usage: metainfo_links.sh CMAKE SOURCE_DIR WORK_DIR

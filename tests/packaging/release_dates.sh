@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The changelog dates the releases: the metainfo lists every entry of it, newest first, with
 # its version, its date and its changes, and the manual page carries the newest date. Read
 # by Debian's parser of changelogs and by Python's XML parser, for the build's own files

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two clones of the same commit, in folders of different names and at different times,
 # built and packaged as `make package` does it, give the same bytes of the Debian package;
 # every file in it and the package's own parts are dated to the changelog's newest entry.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiles the configured Windows resource script with mingw-w64's windres, reads the
 # compiled resources back and checks the icon and the version block.
 # Usage: windows_resource.sh WINDRES HOST_COMPILER RC_FILE ICO_FILE VERSION WORK_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The committed pictures: the generator still draws exactly them, the icons are
 // 16-colour icons with a 32 and a 16 pixel image, and Qt reads back what was drawn.
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The install step as it meets a machine at work: Debian's own dpkg-query reads a package
 # database of our making (DPKG_ADMINDIR) with a package in every state, and apt-get and id
 # are stand-ins on the PATH that log what they are asked, so that nothing is installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fixture for tests of the whole program: it starts with the main window shown, as at
 // program start, and ends with every window unloaded and the test seams reset.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic move: its busy mode, input arriving during the choice, and whole games.
 #include "frmfinished.h"
 #include "frmhelp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing with the digit keys, the keypad and held keys, and the picture boxes in the tab
 // order.
 #include "frmfinished.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and the result dialog, driven by real mouse and key events.
 #include "frmfinished.h"
 #include "frmhelp.h"

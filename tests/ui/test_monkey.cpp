@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A monkey on the real windows: thousands of random mouse and key events from a seeded
 // generator, on every control and on the windows' own surfaces, through every way of
 // opening and closing the windows, also while the result dialog is up and while an

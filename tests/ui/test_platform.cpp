@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer: windows loaded on first use, the program's end, the focus and the
 // default frame, access keys, the screen-wide pointer, the beep and the processing of
 // pending events.

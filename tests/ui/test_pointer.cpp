@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pointer over the board, driven by real mouse movement over the main window.
 #include "frmfinished.h"
 #include "frmhelp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules window: one instance, loaded afresh after every close, its keys, its pointer
 // and its texts.
 #include "frmfinished.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program makes of its surroundings: where a window opens in the area the screen
 // leaves it, the window font under the desktop's font, and the one line that says why Qt
 // could not start, from Qt's own words as Qt 6 gives them.

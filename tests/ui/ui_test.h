@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Driving the windows with real mouse and key events, delivered through Qt's window
 // system interface as a window system would deliver them (modal blocking included).
 #pragma once
