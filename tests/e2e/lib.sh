@@ -479,3 +479,22 @@ wait_app_window() {
     done
     echo "$id"
 }
+
+# The client area of window $1 on the screen as the X server holds it: left, top, width,
+# height.
+client_of() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+        /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+# Where a window given at $1..$4 opens in the area ${area[*]} (left, top, width, height,
+# an array of the caller's): from its top-left corner, moved left and up until it ends
+# inside, then right and down until it starts inside.
+expected_at() {
+    local x=$((area[0] + $1)) y=$((area[1] + $2)) w=$3 h=$4
+    ((x + w <= area[0] + area[2])) || x=$((area[0] + area[2] - w))
+    ((y + h <= area[1] + area[3])) || y=$((area[1] + area[3] - h))
+    ((x >= area[0])) || x=${area[0]}
+    ((y >= area[1])) || y=${area[1]}
+    echo "$x $y $w $h"
+}

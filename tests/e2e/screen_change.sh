@@ -36,11 +36,6 @@ esac
     start_window_manager "$WM"
 }
 
-# The client area on the screen as the X server holds it: left, top, width, height.
-client_of() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
-        /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}'
-}
 # The window manager's frame around window $1: left, right, top, bottom; none without one.
 extents_of() {
     local extents
@@ -64,17 +59,6 @@ placed_at() {
     read -r x y _ _ <<<"$(expected_at $(($2 - left)) $(($3 - top)) $(($4 + left + right)) \
         $(($5 + top + bottom)))"
     echo $((x + left)) $((y + top)) "$4" "$5"
-}
-
-# Where a window given at $1..$4 opens in the area ${area[*]}: from its top-left corner,
-# moved left and up until it ends inside, then right and down until it starts inside.
-expected_at() {
-    local x=$((area[0] + $1)) y=$((area[1] + $2)) w=$3 h=$4
-    ((x + w <= area[0] + area[2])) || x=$((area[0] + area[2] - w))
-    ((y + h <= area[1] + area[3])) || y=$((area[1] + area[3] - h))
-    ((x >= area[0])) || x=${area[0]}
-    ((y >= area[1])) || y=${area[1]}
-    echo "$x $y $w $h"
 }
 
 # Waits until window $1, the $2, shows its client area at $3, the frame wholly on the screen

@@ -39,26 +39,9 @@ panel)
 *) fail "no layout \"$LAYOUT\"" ;;
 esac
 
-# Where a window given at $1..$4 opens in the area: from its top-left corner, moved left
-# and up until it ends inside, then right and down until it starts inside.
-expected_at() {
-    local x=$((area[0] + $1)) y=$((area[1] + $2)) w=$3 h=$4
-    ((x + w <= area[0] + area[2])) || x=$((area[0] + area[2] - w))
-    ((y + h <= area[1] + area[3])) || y=$((area[1] + area[3] - h))
-    ((x >= area[0])) || x=${area[0]}
-    ((y >= area[1])) || y=${area[1]}
-    echo "$x $y $w $h"
-}
-
-# The window's frame on the screen as the X server holds it: left, top, width, height.
-frame_of() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
-        /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}'
-}
-
 expect_placed() { # window id, name, given geometry
     local frame x y w h
-    frame=$(frame_of "$1")
+    frame=$(client_of "$1")
     read -r x y w h <<<"$frame"
     ((x >= area[0] && y >= area[1] && x + w <= area[0] + area[2] && y + h <= area[1] + area[3])) ||
         fail "$LAYOUT: the $2 at $frame is not wholly in the area ${area[*]}"
