@@ -77,14 +77,18 @@ start_bell_watch
 start_app "$TRIBOLO"
 main=$(wait_window Tribolo)
 focus_window "$main"
+# A first mark, by a click: the first new game then clears a board that is not empty, and
+# its wait shows that the program has taken Alt+N before the digits come.
+click_in "$main" "$(cell_x 4)" "$(cell_y 4)"
+wait_board "$main" ....X....
 
 # Each layout plays the digits 1 to 6 from a new game, and 9 down to 4, without Shift and
 # with it, and the click X's fourth mark: X and O take turns and no game ends. A layout is
 # the layouts given to setxkbmap, their variants and the group made the active one: French
 # after Programmer Dvorak, whose digit row types other digits with Shift (7 on the key of
-# 2) and none without. That one comes first, so that the layouts after it would not play
-# as it does.
-for layout in us,fr:dvp,:1 us::0 ch::0 fr::0 cz::0; do
+# 2) and none without. That one comes right after the layout the server starts with, so
+# that the layouts after it would not play as it does.
+for layout in us::0 us,fr:dvp,:1 ch::0 fr::0 cz::0; do
     IFS=: read -r layouts variants group <<<"$layout"
     setxkbmap -layout "$layouts" -variant "$variants"
     setxkbmap -query | grep -qE "^layout: +$layouts\$" || fail "the server's layout is not $layouts"
@@ -98,7 +102,7 @@ for layout in us,fr:dvp,:1 us::0 ch::0 fr::0 cz::0; do
         expect_played .X.OXOXOX 1 "9 to 4 ($shift) on $layout"
     done
 done
-expect_bells 0 "after the digit rows of fr after Programmer Dvorak, us, ch, fr and cz"
+expect_bells 0 "after the digit rows of us, fr after Programmer Dvorak, ch, fr and cz"
 setxkbmap -layout fr -variant ''
 
 # The keypad, with Num Lock on and off, on a French layout: the keys play the cells, and a
