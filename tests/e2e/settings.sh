@@ -340,11 +340,14 @@ if [ -n "$other_style" ]; then
     # The style named is used: the main window differs from the game's own Fusion look.
     run_game "$TRIBOLO"
     main=$(wait_window Tribolo)
+    # Each look taken once the window has drawn it, its picture with the rest.
+    wait_crisp_picture "$main" 8 8 "the main window in Fusion"
     "$XPROBE" snap "$main" "$E2E_TMP/fusion.png" || fail "no picture of the Fusion look"
     quit_with_escape "$main"
     settings+=("$TRIBOLO" "${options[@]}")
     run_game "${settings[@]}"
     main=$(wait_window Tribolo)
+    wait_crisp_picture "$main" 8 8 "the main window in the style named"
     "$XPROBE" snap "$main" "$E2E_TMP/named.png" || fail "no picture of the style named"
     ! cmp -s "$E2E_TMP/fusion.png" "$E2E_TMP/named.png" ||
         short_of "$SETTING: the main window looks as in Fusion"
