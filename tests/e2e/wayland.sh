@@ -177,9 +177,10 @@ click_main() {
 
 # The application ids that weston received for the program's windows with title $1, as
 # it logged the requests: one line per set_app_id on a toplevel while it had that title.
+# weston 14 writes the client's process id after it.
 app_ids_of() {
     awk -v title="set_title(\"$1\")" '
-        match($0, /\[proto\] client [0-9a-fx]+ rq xdg_toplevel@[0-9]+\./) {
+        match($0, /\[proto\] client [0-9a-fx]+ (\(PID [0-9]+\) )?rq xdg_toplevel@[0-9]+\./) {
             toplevel = substr($0, RSTART, RLENGTH)
             request = substr($0, RSTART + RLENGTH)
             if (request ~ /^set_title\(/) titles[toplevel] = request
@@ -214,10 +215,24 @@ protocol() {
             match(text, /[a-z_0-9]+@[0-9]+/)
             return substr(text, RSTART, RLENGTH)
         }
+        # Objects written "wl_surface#18", as from libwayland 1.22 on, the older way.
+        function at_ids(text,   done, id) {
+            done = ""
+            while (match(text, /[a-z_0-9]+#[0-9]+/)) {
+                id = substr(text, RSTART, RLENGTH)
+                sub(/#/, "@", id)
+                done = done substr(text, 1, RSTART - 1) id
+                text = substr(text, RSTART + RLENGTH)
+            }
+            return done text
+        }
         !/^\[ *[0-9]+\.[0-9]+\] / { next }
         {
             line = $0
             sub(/^\[ *[0-9]+\.[0-9]+\] +/, "", line)
+            # From libwayland 1.22 on, the event queue comes first.
+            sub(/^\{[^}]*\} +/, "", line)
+            line = at_ids(line)
             request = sub(/^-> +/, "", line)
             target = named(line)
             call = substr(line, length(target) + 2)
@@ -361,7 +376,7 @@ take_main_window "the main window"
 # its fixed size again; the window is back at its place, and the game goes on.
 fixed_size=$(main_size)
 limits=$(last_told set_min_size Tribolo)
-[ "$limits" != 'set_min_size(0, 0)' ] &&
+[ -n "$limits" ] && [ "$limits" != 'set_min_size(0, 0)' ] &&
     [ "${limits#set_min_size}" = "$(last_told set_max_size Tribolo | sed 's/^set_max_size//')" ] ||
     fail "the main window did not tell the compositor a fixed size: $fixed_size"
 for time in first second; do
@@ -447,7 +462,7 @@ APP_PID=
 # window gone must end the program.
 start_native
 take_main_window "the main window, started again"
-buttons() { grep -cE '^\[ *[0-9.]+\] +wl_pointer@[0-9]+\.button\(' "$E2E_TMP/protocol.log" || true; }
+buttons() { grep -cE '^\[ *[0-9.]+\] +(\{[^}]*\} +)?wl_pointer[@#][0-9]+\.button\(' "$E2E_TMP/protocol.log" || true; }
 for step in "5 X...O...." "9 X...O...X" "3 X.O.O...X" "7 X.O.O.X.X"; do
     read -r key marked <<<"$step"
     find_main "the main window before a click on its close button"
@@ -485,7 +500,7 @@ if app_running; then
     shown="its window is shown"
     [ -n "$("$XPROBE" squares "$screen" 34 2>/dev/null)" ] || shown="its window is gone"
     fail "the close button did not end the program; $shown; the pointer as the program last saw it and what it last asked:
-$(grep -E 'wl_pointer@[0-9]+\.(enter|leave|button)|-> xdg_toplevel' "$E2E_TMP/protocol.log" | tail -n 12)
+$(grep -E 'wl_pointer[@#][0-9]+\.(enter|leave|button)|-> xdg_toplevel' "$E2E_TMP/protocol.log" | tail -n 12)
 $(program_state)"
 fi
 status=0
