@@ -72,8 +72,25 @@ mutter)
     ;;
 *) fail "unknown compositor $COMPOSITOR" ;;
 esac
-# The compositor follows the pointer once it has entered its window.
+# Waits until weston has logged, of a client, the request or event $1 ("rq ..." or
+# "ev ...", an extended regular expression); $2 says what it waited for. weston 14 writes
+# the client's process id after it.
+wait_weston_log() {
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        grep -qE "\] client [0-9a-fx]+ (\(PID [0-9]+\) )?$1" "$E2E_TMP/weston.log" && return 0
+        sleep 0.05
+    done
+    fail "$2"
+}
+# The compositor follows the pointer once it has entered its window. weston may miss a
+# pointer that enters before its shell is ready, and then send no pointer events at all:
+# the pointer enters once the shell has said so, and goes on once weston has handed it to
+# the shell's background.
+[ "$COMPOSITOR" != weston ] ||
+    wait_weston_log 'rq weston_desktop_shell@[0-9]+\.desktop_ready\(' "weston's shell never said it was ready"
 xdotool mousemove --sync 1250 1000 mousemove --sync 600 900
+[ "$COMPOSITOR" != weston ] ||
+    wait_weston_log 'ev wl_pointer@[0-9]+\.enter\(' "weston did not follow the pointer into its window"
 export WAYLAND_DISPLAY=tribolo-wayland XDG_SESSION_TYPE=wayland
 
 # ---- Through Xwayland
