@@ -131,9 +131,15 @@ protected:
         }
         const bool fullSize = (window_->windowState() & FullSize) != 0;
         if (event->type() == QEvent::WindowStateChange && fullSize) {
-            // Told while Qt is still applying the compositor's state, which it would not
-            // change.
-            QMetaObject::invokeMethod(this, &WaylandFixedSize::Undo, Qt::QueuedConnection);
+            if ((window_->windowState() & Qt::WindowFullScreen) != 0 && fullScreenUndone_) {
+                // Qt 6.8 leaves the state as soon as it asks to, and so hears the
+                // compositor insist: the window keeps its fixed size in the full screen.
+                KeepFixedSize();
+            } else {
+                // Told while Qt is still applying the compositor's state, which it would
+                // not change.
+                QMetaObject::invokeMethod(this, &WaylandFixedSize::Undo, Qt::QueuedConnection);
+            }
         } else if (event->type() == QEvent::Resize && window_->size() != fixedSize_) {
             sizeLeft_ = true;
         } else if ((event->type() == QEvent::Resize ||

@@ -23,11 +23,13 @@
 # The native windows are found on the compositor's screen by their program picture; what
 # the program asked of the compositor and where the compositor put the keyboard are read
 # from the program's own protocol log (WAYLAND_DEBUG).
-# Usage: wayland.sh TRIBOLO XPROBE COMPOSITOR, COMPOSITOR weston or mutter.
+# Usage: wayland.sh TRIBOLO XPROBE COMPOSITOR QT_VERSION, COMPOSITOR weston or mutter,
+# QT_VERSION the Qt the program was built with.
 set -euo pipefail
 TRIBOLO=$1
 XPROBE=$2
 COMPOSITOR=$3
+QT_VERSION=$4
 source "$(dirname "$0")/lib.sh"
 run_in_private_session "$@"
 E2E_WAIT_STEPS=1200
@@ -393,6 +395,8 @@ take_main_window "the main window"
 # its fixed size again; the window is back at its place, and the game goes on.
 fixed_size=$(main_size)
 limits=$(last_told set_min_size Tribolo)
+# The client area's, told before Qt had drawn its title bar.
+client_limits=$(protocol Tribolo | grep -m1 '^set_min_size(' || true)
 [ -n "$limits" ] && [ "$limits" != 'set_min_size(0, 0)' ] &&
     [ "${limits#set_min_size}" = "$(last_told set_max_size Tribolo | sed 's/^set_max_size//')" ] ||
     fail "the main window did not tell the compositor a fixed size: $fixed_size"
@@ -544,8 +548,12 @@ if [ "$COMPOSITOR" = weston ]; then
     [ -n "$screen" ] || fail "weston's kiosk shell did not start: $(cat "$E2E_TMP/kiosk.log")"
     xdotool mousemove --sync --window "$screen" 10 10 mousemove --sync --window "$screen" 1180 930
     when="made full-screen by weston's kiosk shell"
-    fixed_geometry="set_window_geometry(0, 0, $(sed 's/^set_min_size(\(.*\))$/\1/' <<<"$limits"))"
-    kept="$limits $(last_told set_max_size Tribolo) $fixed_geometry"
+    # Qt 6.8 draws no title bar on a full-screen window, and its size limits are then the
+    # client area's; Qt 6.4 keeps its title bar's margins in them.
+    full_limits=$limits
+    [ "$(printf '%s\n' 6.8 "$QT_VERSION" | sort -V | head -n1)" != 6.8 ] || full_limits=$client_limits
+    fixed_geometry="set_window_geometry(0, 0, $(sed 's/^set_min_size(\(.*\))$/\1/' <<<"$full_limits"))"
+    kept="$full_limits ${full_limits/set_min_size/set_max_size} $fixed_geometry"
     WAYLAND_DISPLAY=tribolo-kiosk start_native
     for _ in $(seq "$E2E_WAIT_STEPS"); do
         [ "$(told_count unset_fullscreen Tribolo)" -gt 0 ] && [ "$(main_size)" = "$kept" ] && break
