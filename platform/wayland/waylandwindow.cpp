@@ -91,15 +91,22 @@ private:
 // full-screen again once that has been undone insists on it, as a kiosk does: the window
 // keeps its fixed size there, which a full screen may show centred.
 //
-// Qt tells the compositor a window's geometry only while the window counts as exposed,
-// which it stops doing while the compositor is late with a frame: the size given back then
-// is told again at the next exposure.
+// Qt 6.4 tells the compositor the fixed size given back only when asked for a geometry,
+// and only while the window counts as exposed, which it stops doing while the compositor
+// is late with a frame: the size given back then is told again at the next exposure.
+// Qt 6.8 tells the window geometry with every configure it acknowledges, the one that
+// ends the full size among them, and would pass the asked geometry on beyond the size
+// limits: there the compositor has the fixed size from Qt alone.
+constexpr bool QtTellsGeometry = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
 class WaylandFixedSize : public QObject {
 public:
     explicit WaylandFixedSize(QWidget* window)
         : QObject(window), window_(window), fixedSize_(window->minimumSize()) {
         window->installEventFilter(this);
-        window->windowHandle()->installEventFilter(this);
+        if constexpr (!QtTellsGeometry) {
+            window->windowHandle()->installEventFilter(this);
+        }
         connect(window->windowHandle(), &QWindow::windowStateChanged, this,
                 &WaylandFixedSize::StatesAsked);
     }
@@ -124,19 +131,21 @@ protected:
         }
         const bool fullSize = (window_->windowState() & FullSize) != 0;
         if (event->type() == QEvent::WindowStateChange && fullSize) {
-            // Told while Qt is still applying the compositor's state, which it would not
-            // change.
-            QMetaObject::invokeMethod(this, &WaylandFixedSize::Undo, Qt::QueuedConnection);
+            if ((window_->windowState() & Qt::WindowFullScreen) != 0 && fullScreenUndone_) {
+                // Qt 6.8 leaves the state as soon as it asks to, and so hears the
+                // compositor insist: the window keeps its fixed size in the full screen.
+                KeepFixedSize();
+            } else {
+                // Told while Qt is still applying the compositor's state, which it would
+                // not change.
+                QMetaObject::invokeMethod(this, &WaylandFixedSize::Undo, Qt::QueuedConnection);
+            }
         } else if (event->type() == QEvent::Resize && window_->size() != fixedSize_) {
             sizeLeft_ = true;
         } else if ((event->type() == QEvent::Resize ||
                     (event->type() == QEvent::WindowStateChange && !sizeLeft_)) &&
                    !fullSize && window_->size() == fixedSize_) {
-            sizeFreed_ = false;
-            sizeLeft_ = false;
-            window_->setFixedSize(fixedSize_);
-            geometryUntold_ = true;
-            TellGeometry();
+            KeepFixedSize();
         }
         return false;
     }
@@ -148,6 +157,16 @@ private:
             sizeFreed_ = true;
             window_->setMinimumSize(0, 0);
             window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    }
+
+    void KeepFixedSize() {
+        sizeFreed_ = false;
+        sizeLeft_ = false;
+        window_->setFixedSize(fixedSize_);
+        if constexpr (!QtTellsGeometry) {
+            geometryUntold_ = true;
+            TellGeometry();
         }
     }
 

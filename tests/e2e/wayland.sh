@@ -23,11 +23,13 @@
 # The native windows are found on the compositor's screen by their program picture; what
 # the program asked of the compositor and where the compositor put the keyboard are read
 # from the program's own protocol log (WAYLAND_DEBUG).
-# Usage: wayland.sh TRIBOLO XPROBE COMPOSITOR, COMPOSITOR weston or mutter.
+# Usage: wayland.sh TRIBOLO XPROBE COMPOSITOR QT_VERSION, COMPOSITOR weston or mutter,
+# QT_VERSION the Qt the program was built with.
 set -euo pipefail
 TRIBOLO=$1
 XPROBE=$2
 COMPOSITOR=$3
+QT_VERSION=$4
 source "$(dirname "$0")/lib.sh"
 run_in_private_session "$@"
 E2E_WAIT_STEPS=1200
@@ -72,8 +74,25 @@ mutter)
     ;;
 *) fail "unknown compositor $COMPOSITOR" ;;
 esac
-# The compositor follows the pointer once it has entered its window.
+# Waits until weston has logged, of a client, the request or event $1 ("rq ..." or
+# "ev ...", an extended regular expression); $2 says what it waited for. weston 14 writes
+# the client's process id after it.
+wait_weston_log() {
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        grep -qE "\] client [0-9a-fx]+ (\(PID [0-9]+\) )?$1" "$E2E_TMP/weston.log" && return 0
+        sleep 0.05
+    done
+    fail "$2"
+}
+# The compositor follows the pointer once it has entered its window. weston may miss a
+# pointer that enters before its shell is ready, and then send no pointer events at all:
+# the pointer enters once the shell has said so, and goes on once weston has handed it to
+# the shell's background.
+[ "$COMPOSITOR" != weston ] ||
+    wait_weston_log 'rq weston_desktop_shell@[0-9]+\.desktop_ready\(' "weston's shell never said it was ready"
 xdotool mousemove --sync 1250 1000 mousemove --sync 600 900
+[ "$COMPOSITOR" != weston ] ||
+    wait_weston_log 'ev wl_pointer@[0-9]+\.enter\(' "weston did not follow the pointer into its window"
 export WAYLAND_DISPLAY=tribolo-wayland XDG_SESSION_TYPE=wayland
 
 # ---- Through Xwayland
@@ -177,9 +196,10 @@ click_main() {
 
 # The application ids that weston received for the program's windows with title $1, as
 # it logged the requests: one line per set_app_id on a toplevel while it had that title.
+# weston 14 writes the client's process id after it.
 app_ids_of() {
     awk -v title="set_title(\"$1\")" '
-        match($0, /\[proto\] client [0-9a-fx]+ rq xdg_toplevel@[0-9]+\./) {
+        match($0, /\[proto\] client [0-9a-fx]+ (\(PID [0-9]+\) )?rq xdg_toplevel@[0-9]+\./) {
             toplevel = substr($0, RSTART, RLENGTH)
             request = substr($0, RSTART + RLENGTH)
             if (request ~ /^set_title\(/) titles[toplevel] = request
@@ -214,10 +234,24 @@ protocol() {
             match(text, /[a-z_0-9]+@[0-9]+/)
             return substr(text, RSTART, RLENGTH)
         }
+        # Objects written "wl_surface#18", as from libwayland 1.22 on, the older way.
+        function at_ids(text,   done, id) {
+            done = ""
+            while (match(text, /[a-z_0-9]+#[0-9]+/)) {
+                id = substr(text, RSTART, RLENGTH)
+                sub(/#/, "@", id)
+                done = done substr(text, 1, RSTART - 1) id
+                text = substr(text, RSTART + RLENGTH)
+            }
+            return done text
+        }
         !/^\[ *[0-9]+\.[0-9]+\] / { next }
         {
             line = $0
             sub(/^\[ *[0-9]+\.[0-9]+\] +/, "", line)
+            # From libwayland 1.22 on, the event queue comes first.
+            sub(/^\{[^}]*\} +/, "", line)
+            line = at_ids(line)
             request = sub(/^-> +/, "", line)
             target = named(line)
             call = substr(line, length(target) + 2)
@@ -361,7 +395,9 @@ take_main_window "the main window"
 # its fixed size again; the window is back at its place, and the game goes on.
 fixed_size=$(main_size)
 limits=$(last_told set_min_size Tribolo)
-[ "$limits" != 'set_min_size(0, 0)' ] &&
+# The client area's, told before Qt had drawn its title bar.
+client_limits=$(protocol Tribolo | grep -m1 '^set_min_size(' || true)
+[ -n "$limits" ] && [ "$limits" != 'set_min_size(0, 0)' ] &&
     [ "${limits#set_min_size}" = "$(last_told set_max_size Tribolo | sed 's/^set_max_size//')" ] ||
     fail "the main window did not tell the compositor a fixed size: $fixed_size"
 for time in first second; do
@@ -447,7 +483,7 @@ APP_PID=
 # window gone must end the program.
 start_native
 take_main_window "the main window, started again"
-buttons() { grep -cE '^\[ *[0-9.]+\] +wl_pointer@[0-9]+\.button\(' "$E2E_TMP/protocol.log" || true; }
+buttons() { grep -cE '^\[ *[0-9.]+\] +(\{[^}]*\} +)?wl_pointer[@#][0-9]+\.button\(' "$E2E_TMP/protocol.log" || true; }
 for step in "5 X...O...." "9 X...O...X" "3 X.O.O...X" "7 X.O.O.X.X"; do
     read -r key marked <<<"$step"
     find_main "the main window before a click on its close button"
@@ -485,7 +521,7 @@ if app_running; then
     shown="its window is shown"
     [ -n "$("$XPROBE" squares "$screen" 34 2>/dev/null)" ] || shown="its window is gone"
     fail "the close button did not end the program; $shown; the pointer as the program last saw it and what it last asked:
-$(grep -E 'wl_pointer@[0-9]+\.(enter|leave|button)|-> xdg_toplevel' "$E2E_TMP/protocol.log" | tail -n 12)
+$(grep -E 'wl_pointer[@#][0-9]+\.(enter|leave|button)|-> xdg_toplevel' "$E2E_TMP/protocol.log" | tail -n 12)
 $(program_state)"
 fi
 status=0
@@ -512,8 +548,12 @@ if [ "$COMPOSITOR" = weston ]; then
     [ -n "$screen" ] || fail "weston's kiosk shell did not start: $(cat "$E2E_TMP/kiosk.log")"
     xdotool mousemove --sync --window "$screen" 10 10 mousemove --sync --window "$screen" 1180 930
     when="made full-screen by weston's kiosk shell"
-    fixed_geometry="set_window_geometry(0, 0, $(sed 's/^set_min_size(\(.*\))$/\1/' <<<"$limits"))"
-    kept="$limits $(last_told set_max_size Tribolo) $fixed_geometry"
+    # Qt 6.8 draws no title bar on a full-screen window, and its size limits are then the
+    # client area's; Qt 6.4 keeps its title bar's margins in them.
+    full_limits=$limits
+    [ "$(printf '%s\n' 6.8 "$QT_VERSION" | sort -V | head -n1)" != 6.8 ] || full_limits=$client_limits
+    fixed_geometry="set_window_geometry(0, 0, $(sed 's/^set_min_size(\(.*\))$/\1/' <<<"$full_limits"))"
+    kept="$full_limits ${full_limits/set_min_size/set_max_size} $fixed_geometry"
     WAYLAND_DISPLAY=tribolo-kiosk start_native
     for _ in $(seq "$E2E_WAIT_STEPS"); do
         [ "$(told_count unset_fullscreen Tribolo)" -gt 0 ] && [ "$(main_size)" = "$kept" ] && break
