@@ -16,9 +16,9 @@
 //                             not, writes the window as it was before, at the bell and
 //                             after to the PNG files "window-*.png" in FOLDER
 //   xprobe marks WINDOW X Y W H [X Y W H ...]
-//                             prints one letter for each rectangle of the window, as it is
-//                             on the screen: "." no ink, "X" ink at the middle of the ink,
-//                             "O" ink around an empty middle
+//                             prints one letter for each rectangle of the window, as one
+//                             picture of it on the screen shows them: "." no ink, "X" ink at
+//                             the middle of the ink, "O" ink around an empty middle
 //   xprobe squares WINDOW SIZE
 //                             prints "X Y" for each SIZE x SIZE square of the window whose
 //                             outline is yellow, as the picture boxes of the program picture
@@ -646,6 +646,8 @@ char MarkIn(XImage* image) {
     return ink((left + right) / 2, (top + bottom) / 2) ? 'X' : 'O';
 }
 
+// The rectangles are read from one picture of the window: read one after the other, they
+// could straddle a paint and show a later mark without the earlier ones drawn with it.
 int PrintMarks(int count, char* arguments[]) {
     if (count < 5 || (count - 1) % 4 != 0) {
         return 2;
@@ -656,19 +658,36 @@ int PrintMarks(int count, char* arguments[]) {
     }
     XSetErrorHandler(NoteXError);
     const Window window = std::strtoul(arguments[0], nullptr, 0);
-    std::string marks;
+    std::vector<QRect> rectangles;
+    QRect all;
     for (int i = 1; i + 3 < count; i += 4) {
-        const int x = std::atoi(arguments[i]), y = std::atoi(arguments[i + 1]);
-        const auto width = static_cast<unsigned>(std::atoi(arguments[i + 2]));
-        const auto height = static_cast<unsigned>(std::atoi(arguments[i + 3]));
-        XImage* image = XGetImage(display, window, x, y, width, height, AllPlanes, ZPixmap);
-        if (image == nullptr || xFailed) {
-            XCloseDisplay(display);
-            return 2;
-        }
-        marks += MarkIn(image);
-        XDestroyImage(image);
+        rectangles.emplace_back(std::atoi(arguments[i]), std::atoi(arguments[i + 1]),
+                                std::atoi(arguments[i + 2]), std::atoi(arguments[i + 3]));
+        all |= rectangles.back();
     }
+    XImage* image = XGetImage(display, window, all.x(), all.y(), static_cast<unsigned>(all.width()),
+                              static_cast<unsigned>(all.height()), AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (image == nullptr || xFailed) {
+        if (image != nullptr) {
+            XDestroyImage(image);
+        }
+        XCloseDisplay(display);
+        return 2;
+    }
+    std::string marks;
+    for (const QRect& rectangle : rectangles) {
+        XImage* part = XSubImage(image, rectangle.x() - all.x(), rectangle.y() - all.y(),
+                                 static_cast<unsigned>(rectangle.width()),
+                                 static_cast<unsigned>(rectangle.height()));
+        // The part has the pixels, not the colour masks that tell their channels.
+        part->red_mask = image->red_mask;
+        part->green_mask = image->green_mask;
+        part->blue_mask = image->blue_mask;
+        marks += MarkIn(part);
+        XDestroyImage(part);
+    }
+    XDestroyImage(image);
     XCloseDisplay(display);
     std::printf("%s\n", marks.c_str());
     return 0;
