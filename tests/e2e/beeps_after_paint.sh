@@ -6,6 +6,9 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 TRIBOLO=$1
 XPROBE=$2
+# Where the probe leaves what the server showed when the picture came late or not at all;
+# each run has its own folder, so that runs at once keep theirs.
+OUT=$3
 
 start_game "$TRIBOLO"
 
@@ -14,8 +17,10 @@ for cell in 0 3 1 4; do
     click_cell "$MAIN" "$cell"
 done
 status_line=8,48,313,33
+mkdir -p "$OUT"
+pictures=$(mktemp -d "$OUT/run.XXXXXX")
 : >"$E2E_TMP/probe.log"
-"$XPROBE" paint-at-bell "$MAIN" "$status_line" "$(cell_area 2)" "$(cell_area 0)" \
+"$XPROBE" paint-at-bell "$MAIN" "$pictures" "$status_line" "$(cell_area 2)" "$(cell_area 0)" \
     "$(cell_area 1)" "$(cell_area 3)" "$(cell_area 4)" >"$E2E_TMP/probe.log" 2>&1 &
 probe=$!
 for _ in $(seq "$E2E_WAIT_STEPS"); do
@@ -26,6 +31,7 @@ done
 grep -q '^listening$' "$E2E_TMP/probe.log" || fail "the probe did not start: $(cat "$E2E_TMP/probe.log")"
 click_cell "$MAIN" 2
 wait "$probe" || fail "$(tail -n1 "$E2E_TMP/probe.log")"
+rmdir "$pictures"
 
 dialog=$(wait_window 'Fertig!')
 close_result_dialog "$dialog"

@@ -8,15 +8,17 @@
 //   xprobe wm ICON            a minimal window manager: maps and configures windows as asked,
 //                             iconifies on WM_CHANGE_STATE, and prints each window's frame
 //                             when it asks to be mapped; prints "ready" once it runs
-//   xprobe paint-at-bell WINDOW STATUS EMPTY MARKED [PLAYED...]
+//   xprobe paint-at-bell WINDOW FOLDER STATUS EMPTY MARKED [PLAYED...]
 //                             waits until the PLAYED cells show their marks, prints
 //                             "listening", and at the next bell checks that the EMPTY cell
 //                             already shows the MARKED cell's mark and the STATUS line has
-//                             changed; rectangles are x,y,width,height in the window
+//                             changed; rectangles are x,y,width,height in the window; when
+//                             not, writes the window as it was before, at the bell and
+//                             after to the PNG files "window-*.png" in FOLDER
 //   xprobe marks WINDOW X Y W H [X Y W H ...]
-//                             prints one letter for each rectangle of the window, as it is
-//                             on the screen: "." no ink, "X" ink at the middle of the ink,
-//                             "O" ink around an empty middle
+//                             prints one letter for each rectangle of the window, as one
+//                             picture of it on the screen shows them: "." no ink, "X" ink at
+//                             the middle of the ink, "O" ink around an empty middle
 //   xprobe squares WINDOW SIZE
 //                             prints "X Y" for each SIZE x SIZE square of the window whose
 //                             outline is yellow, as the picture boxes of the program picture
@@ -474,13 +476,14 @@ bool WaitForBell(Display* display, int xkbEventBase, std::chrono::milliseconds t
 
 int PaintAtBell(Display* display, int argc, char* argv[]) {
     const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    const QString folder = QString::fromLocal8Bit(argv[3]);
     Area status, empty, marked;
     std::vector<Area> played;
-    if (!ParseArea(argv[3], status) || !ParseArea(argv[4], empty) || !ParseArea(argv[5], marked)) {
+    if (!ParseArea(argv[4], status) || !ParseArea(argv[5], empty) || !ParseArea(argv[6], marked)) {
         return 2;
     }
     played.push_back(marked);
-    for (int i = 6; i < argc; ++i) {
+    for (int i = 7; i < argc; ++i) {
         if (!ParseArea(argv[i], played.emplace_back())) {
             return 2;
         }
@@ -490,11 +493,21 @@ int PaintAtBell(Display* display, int argc, char* argv[]) {
         return 2;
     }
 
-    // The board before the last move: every played cell painted with its mark.
+    // The board before the last move: every played cell painted with its mark. The cells
+    // are compared in one picture of the window: pictures taken one after the other may
+    // straddle a paint, such as the window's first, and match a blank cell with a mark.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    const Area whole{0, 0, attributes.width, attributes.height};
+    const auto part = [](const QImage& picture, const Area& area) {
+        return picture.copy(area.x, area.y, area.width, area.height);
+    };
+    QImage before;
     const auto settled = [&] {
-        const QImage free = Snapshot(display, window, empty);
+        before = Snapshot(display, window, whole);
+        const QImage free = part(before, empty);
         for (const Area& cell : played) {
-            if (Snapshot(display, window, cell) == free) {
+            if (part(before, cell) == free) {
                 return false;
             }
         }
@@ -509,8 +522,8 @@ int PaintAtBell(Display* display, int argc, char* argv[]) {
         XSync(display, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    const QImage statusBefore = Snapshot(display, window, status);
-    const QImage mark = Snapshot(display, window, marked);
+    const QImage statusBefore = part(before, status);
+    const QImage mark = part(before, marked);
     XSync(display, True); // listen from here on
     std::printf("listening\n");
     std::fflush(stdout);
@@ -520,26 +533,54 @@ int PaintAtBell(Display* display, int argc, char* argv[]) {
         return 1;
     }
     const auto bell = std::chrono::steady_clock::now();
-    const bool cellPainted = Snapshot(display, window, empty) == mark;
-    const bool statusPainted = Snapshot(display, window, status) != statusBefore;
+    const QImage atBell = Snapshot(display, window, whole);
+    const bool cellPainted = part(atBell, empty) == mark;
+    const bool statusPainted = part(atBell, status) != statusBefore;
     if (cellPainted && statusPainted) {
         std::printf("painted before the bell\n");
         return 0;
     }
-    // How late the picture comes tells what went wrong.
-    while (Snapshot(display, window, empty) != mark ||
-           Snapshot(display, window, status) == statusBefore) {
+    // How late the picture comes, if at all, and what the server showed tell what went
+    // wrong.
+    QImage after;
+    bool late = false;
+    for (;;) {
+        after = Snapshot(display, window, whole);
+        if (part(after, empty) == mark && part(after, status) != statusBefore) {
+            late = true;
+            break;
+        }
         if (std::chrono::steady_clock::now() - bell > std::chrono::seconds(5)) {
             break;
         }
     }
-    const auto late = std::chrono::duration_cast<std::chrono::microseconds>(
+    const auto lateness = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - bell);
-    std::printf("at the bell the %s not painted yet; painted %.1f ms later\n",
-                !cellPainted && !statusPainted ? "last mark and the status line were"
-                : !cellPainted                 ? "last mark was"
-                                               : "status line was",
-                static_cast<double>(late.count()) / 1000.0);
+    const QImage markAfter = part(after, marked);
+    const struct {
+        const char* name;
+        const QImage& image;
+    } pictures[] = {{"before", before}, {"at-bell", atBell}, {"after", after}};
+    std::string written;
+    for (const auto& picture : pictures) {
+        const QString path = folder + QStringLiteral("/window-") + QLatin1String(picture.name) +
+                             QStringLiteral(".png");
+        if (picture.image.save(path)) {
+            written += ' ';
+            written += path.toStdString();
+        }
+    }
+    const char* what = !cellPainted && !statusPainted ? "last mark and the status line were"
+                       : !cellPainted                 ? "last mark was"
+                                                      : "status line was";
+    if (late) {
+        std::printf("at the bell the %s not painted yet; painted %.1f ms later; pictures:%s\n",
+                    what, static_cast<double>(lateness.count()) / 1000.0, written.c_str());
+    } else {
+        std::printf("at the bell the %s not painted yet; not painted 5 s later either (the "
+                    "marked cell %s since); pictures:%s\n",
+                    what, markAfter == mark ? "unchanged" : "changed", written.c_str());
+    }
     return 1;
 }
 
@@ -605,6 +646,8 @@ char MarkIn(XImage* image) {
     return ink((left + right) / 2, (top + bottom) / 2) ? 'X' : 'O';
 }
 
+// The rectangles are read from one picture of the window: read one after the other, they
+// could straddle a paint and show a later mark without the earlier ones drawn with it.
 int PrintMarks(int count, char* arguments[]) {
     if (count < 5 || (count - 1) % 4 != 0) {
         return 2;
@@ -615,19 +658,36 @@ int PrintMarks(int count, char* arguments[]) {
     }
     XSetErrorHandler(NoteXError);
     const Window window = std::strtoul(arguments[0], nullptr, 0);
-    std::string marks;
+    std::vector<QRect> rectangles;
+    QRect all;
     for (int i = 1; i + 3 < count; i += 4) {
-        const int x = std::atoi(arguments[i]), y = std::atoi(arguments[i + 1]);
-        const auto width = static_cast<unsigned>(std::atoi(arguments[i + 2]));
-        const auto height = static_cast<unsigned>(std::atoi(arguments[i + 3]));
-        XImage* image = XGetImage(display, window, x, y, width, height, AllPlanes, ZPixmap);
-        if (image == nullptr || xFailed) {
-            XCloseDisplay(display);
-            return 2;
-        }
-        marks += MarkIn(image);
-        XDestroyImage(image);
+        rectangles.emplace_back(std::atoi(arguments[i]), std::atoi(arguments[i + 1]),
+                                std::atoi(arguments[i + 2]), std::atoi(arguments[i + 3]));
+        all |= rectangles.back();
     }
+    XImage* image = XGetImage(display, window, all.x(), all.y(), static_cast<unsigned>(all.width()),
+                              static_cast<unsigned>(all.height()), AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (image == nullptr || xFailed) {
+        if (image != nullptr) {
+            XDestroyImage(image);
+        }
+        XCloseDisplay(display);
+        return 2;
+    }
+    std::string marks;
+    for (const QRect& rectangle : rectangles) {
+        XImage* part = XSubImage(image, rectangle.x() - all.x(), rectangle.y() - all.y(),
+                                 static_cast<unsigned>(rectangle.width()),
+                                 static_cast<unsigned>(rectangle.height()));
+        // The part has the pixels, not the colour masks that tell their channels.
+        part->red_mask = image->red_mask;
+        part->green_mask = image->green_mask;
+        part->blue_mask = image->blue_mask;
+        marks += MarkIn(part);
+        XDestroyImage(part);
+    }
+    XDestroyImage(image);
     XCloseDisplay(display);
     std::printf("%s\n", marks.c_str());
     return 0;
@@ -1261,7 +1321,7 @@ int main(int argc, char* argv[]) {
     if (command == "cursor-shape" && argc == 6) {
         return PrintCursorShape(argv);
     }
-    if (command == "paint-at-bell" && argc >= 6) {
+    if (command == "paint-at-bell" && argc >= 7) {
         return PaintAtBell(argc, argv);
     }
     return 2;
