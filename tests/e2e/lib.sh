@@ -110,11 +110,26 @@ start_game() {
     done
 }
 
+# Prints the id of a mapped window with exactly this title, other than a frame. Mutter 44
+# and later draw the frames of X11 windows in a client of their own, mutter-x11-frames,
+# whose frame windows carry the title of the window they frame and name it in
+# _MUTTER_FRAME_FOR.
+titled_window() {
+    local id properties
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
+        properties=$(xprop -id "$id" _MUTTER_FRAME_FOR 2>/dev/null) || continue
+        grep -q 'window id' <<<"$properties" && continue
+        echo "$id"
+        return 0
+    done
+    return 1
+}
+
 # Prints the id of the mapped window with exactly this title.
 wait_window() {
     local id
     for _ in $(seq "$E2E_WAIT_STEPS"); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        id=$(titled_window "$1" || true)
         if [ -n "$id" ]; then
             echo "$id"
             return
@@ -473,7 +488,7 @@ win_game_by_keys() {
 # time-out as the only limit; fails as soon as the program has ended.
 wait_app_window() {
     local id
-    until id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) && [ -n "$id" ]; do
+    until id=$(titled_window "$1"); do
         app_running || fail "the program ended before its window \"$1\" appeared: $(cat "$E2E_TMP/app.log")"
         sleep 0.1
     done
