@@ -37,6 +37,11 @@ TEST_PACKAGES += dbus at-spi2-core python3-gi gir1.2-atspi-2.0 gir1.2-gtk-3.0
 # to start the game from; a Wayland session: weston with Xwayland, mutter as GNOME's
 # compositor, which draws with Mesa's software renderer when nested, and Qt's Wayland plugin.
 TEST_PACKAGES += mutter kwin-x11 xfwm4 openbox xterm weston xwayland libgl1-mesa-dri qt6-wayland
+# KWin 6 takes its global shortcuts, Alt+Tab among them, from Plasma's daemon kglobalacceld,
+# which Debian 12 does not have: KWin 5 there depends on KDE Frameworks' kglobalaccel5.
+ifneq ($(shell . /etc/os-release && echo "$$VERSION_ID"),12)
+TEST_PACKAGES += kglobalacceld
+endif
 # The screen reader itself, speaking through speech-dispatcher.
 TEST_PACKAGES += orca speech-dispatcher
 # What a program draws into its window, as the X server sees it (xprobe repaints).

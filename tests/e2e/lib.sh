@@ -110,11 +110,26 @@ start_game() {
     done
 }
 
+# Prints the id of a mapped window with exactly this title, other than a frame. Mutter 44
+# and later draw the frames of X11 windows in a client of their own, mutter-x11-frames,
+# whose frame windows carry the title of the window they frame and name it in
+# _MUTTER_FRAME_FOR.
+titled_window() {
+    local id properties
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
+        properties=$(xprop -id "$id" _MUTTER_FRAME_FOR 2>/dev/null) || continue
+        grep -q 'window id' <<<"$properties" && continue
+        echo "$id"
+        return 0
+    done
+    return 1
+}
+
 # Prints the id of the mapped window with exactly this title.
 wait_window() {
     local id
     for _ in $(seq "$E2E_WAIT_STEPS"); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        id=$(titled_window "$1" || true)
         if [ -n "$id" ]; then
             echo "$id"
             return
@@ -320,9 +335,40 @@ start_desktop_xvfb() {
     dbus-update-activation-environment DISPLAY
 }
 
+# Whether the session bus has a connection with the name $1.
+bus_name_owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
+# Starts the daemon of KDE's global shortcuts as Plasma's session starts it, from its
+# autostart entry, and waits until it has taken its name on the session bus. KWin 5 asks
+# the bus to start kglobalaccel5 when it registers its shortcuts, Alt+Tab among them;
+# Plasma 6's kglobalacceld cannot be started by the bus, and without it KWin 6 has none.
+start_kde_shortcuts() {
+    local entry=/etc/xdg/autostart/kglobalacceld.desktop command
+    command=$(sed -n 's/^Exec=//p' "$entry" 2>/dev/null) && [ -n "$command" ] ||
+        fail "KWin $2 takes its shortcuts from kglobalacceld, and $entry names no command"
+    $command >"$E2E_TMP/shortcuts.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    local pid=$!
+    for _ in $(seq "$E2E_WAIT_STEPS"); do
+        kill -0 "$pid" 2>/dev/null || fail "kglobalacceld ended: $(cat "$E2E_TMP/shortcuts.log")"
+        bus_name_owned org.kde.kglobalaccel && return 0
+        sleep 0.05
+    done
+    fail "kglobalacceld did not take its name on the session bus: $(cat "$E2E_TMP/shortcuts.log")"
+}
+
 # Starts a window manager on $DISPLAY and waits until it has announced itself on the root
 # window, as every EWMH window manager does once it manages windows.
 start_window_manager() {
+    if [ "$1" = kwin_x11 ]; then
+        local kwin
+        kwin=$(kwin_x11 --version 2>/dev/null | grep -oE '[0-9]+(\.[0-9]+)+' | head -n1) ||
+            fail "kwin_x11 does not tell its version"
+        [ "${kwin%%.*}" -lt 6 ] || start_kde_shortcuts "$kwin"
+    fi
     case "$1" in
     mutter) mutter --replace --x11 ;;
     kwin_x11) kwin_x11 --replace ;;
@@ -473,7 +519,7 @@ win_game_by_keys() {
 # time-out as the only limit; fails as soon as the program has ended.
 wait_app_window() {
     local id
-    until id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) && [ -n "$id" ]; do
+    until id=$(titled_window "$1"); do
         app_running || fail "the program ended before its window \"$1\" appeared: $(cat "$E2E_TMP/app.log")"
         sleep 0.1
     done
