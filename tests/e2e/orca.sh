@@ -44,12 +44,15 @@ hear_game_end() { # the move's announcement, the result
 }
 
 # Enter has closed the dialog: the main window is announced again, and its focus. Orca 48
-# follows the active window from the keys, which it takes from the X server itself: where
-# the dialog had gone before Orca came to the Enter key, the main window is its active one
-# already, and it names it only as the place of the focus, without its role.
+# says the window's description, where it says it, in one utterance with the name and the
+# role. It also follows the active window from the keys, which it takes from the X server
+# itself: where the dialog had gone before Orca came to the Enter key, the main window is
+# its active one already, and it names it only as the place of the focus, without its role.
+DESCRIPTION="Mit de Taschte 1 bis 9 bsezzt me d Fälder i de Läsreiefolg, vo 1 obe links bis 9"
+DESCRIPTION+=" unde rächts"
 hear_main_window() {
     if [ "$ORCA_RELEASE" -ge 48 ]; then
-        hear "Tribolo( frame)?"
+        hear "Tribolo( frame( $DESCRIPTION)?)?"
     else
         hear "Tribolo frame"
     fi
