@@ -7,18 +7,76 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QLabel>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
 // A window reads as a frame with its caption, or as an alert while it is shown modally:
 // a screen reader announces an alert when it opens with every text on it, where it reads
-// only the longer texts of a dialog.
-class FormAccessible : public QAccessibleWidget {
+// only the longer texts of a dialog. The alert's text is the texts on it in reading order,
+// which readers read in place of the labels that they would pick themselves: Orca 48 picks
+// only labels of three words or more, and would leave out a result such as "Unentschide!".
+class FormAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit FormAccessible(Form* form) : QAccessibleWidget(form, QAccessible::Window) {}
     QAccessible::Role role() const override {
-        return static_cast<const Form*>(widget())->ShownModally() ? QAccessible::AlertMessage
-                                                                  : QAccessible::Window;
+        return Modal() ? QAccessible::AlertMessage : QAccessible::Window;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TextInterface && Modal()
+                   ? static_cast<QAccessibleTextInterface*>(this)
+                   : QAccessibleWidget::interface_cast(type);
+    }
+    using QAccessibleWidget::text;
+
+    // The text reads; it has no selection, caret or place of its own on the screen.
+    QString text(int startOffset, int endOffset) const override {
+        const QString texts = Texts();
+        const int end = endOffset < 0 ? texts.size() : std::min<int>(endOffset, texts.size());
+        const int start = std::clamp(startOffset, 0, end);
+        return texts.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Texts().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    bool Modal() const { return static_cast<const Form*>(widget())->ShownModally(); }
+    QString Texts() const {
+        QList<QLabel*> labels;
+        for (QLabel* label : widget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<PictureBox*>(label) == nullptr && label->isVisibleTo(widget()) &&
+                !label->text().isEmpty()) {
+                labels.append(label);
+            }
+        }
+        std::sort(labels.begin(), labels.end(), [](const QLabel* a, const QLabel* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        QStringList texts;
+        for (QLabel* label : labels) {
+            texts.append(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name));
+        }
+        return texts.join(QLatin1Char(' '));
     }
 };
 
