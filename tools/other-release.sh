@@ -90,7 +90,9 @@ mount --bind -o ro "$source" "$root/mnt/origin"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 leftovers() {
     for proc in /proc/[0-9]*; do
-        [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && echo "${proc#/proc/}"
+        if [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ]; then
+            echo "${proc#/proc/}"
+        fi
     done
 }
 end_leftovers() {
